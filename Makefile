@@ -1,0 +1,23 @@
+# The README's commands. Thin wrappers: the work is in scripts/.
+KESTRIX_API_ORIGIN ?= https://localhost:8443
+export KESTRIX_API_ORIGIN
+
+.PHONY: setup build run test bench clean
+
+setup:
+	@scripts/setup
+
+build: setup
+	@scripts/build
+
+run: build
+	@scripts/run
+
+test: build
+	@scripts/test
+
+bench: build
+	@scripts/bench
+
+clean:
+	rm -rf build dist
