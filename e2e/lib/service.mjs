@@ -1,0 +1,199 @@
+// Starts the real kestrix-service for a test on a free loopback port and a temporary SQLite
+// file, and waits until it answers /ravix/health. Browser tests and service tests share it.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
+import { request as httpsRequest } from 'node:https';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const REPO_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const BUILD_DIR = process.env.KESTRIX_BUILD_DIR
+  ? resolve(process.env.KESTRIX_BUILD_DIR)
+  : join(REPO_DIR, 'build');
+export const SERVICE_BINARY = join(BUILD_DIR, 'service', 'kestrix-service');
+
+const START_TIMEOUT_MS = 60_000;
+const STOP_TIMEOUT_MS = 20_000;
+
+/** The local certificate and key; made on demand so a test never depends on build order. */
+export function localCertificate() {
+  for (const dir of [join(BUILD_DIR, 'tls'), join(REPO_DIR, 'build', 'tls')]) {
+    const cert = join(dir, 'localhost.pem');
+    const key = join(dir, 'localhost.key');
+    if (existsSync(cert) && existsSync(key)) return { cert, key, ca: readFileSync(cert) };
+  }
+  execFileSync(join(REPO_DIR, 'scripts', 'make-cert'), { stdio: 'ignore' });
+  const dir = join(REPO_DIR, 'build', 'tls');
+  const cert = join(dir, 'localhost.pem');
+  return { cert, key: join(dir, 'localhost.key'), ca: readFileSync(cert) };
+}
+
+/**
+ * One HTTP(S) request to a started service. `body` is sent as JSON unless `rawBody` (a string
+ * or Buffer) is given; `chunked` sends the raw body with chunked transfer encoding.
+ * Resolves to {status, headers, text, json} (json is undefined when the body is not JSON).
+ */
+export function serviceRequest(service, method, path, options = {}) {
+  const url = new URL(service.baseUrl + path);
+  const headers = { ...(options.headers ?? {}) };
+  let payload = options.rawBody;
+  if (payload === undefined && options.body !== undefined) {
+    payload = JSON.stringify(options.body);
+  }
+  if (payload !== undefined && !Object.keys(headers).some((h) => h.toLowerCase() === 'content-type')) {
+    headers['Content-Type'] = 'application/json';
+  }
+  if (payload !== undefined && !options.chunked) headers['Content-Length'] = Buffer.byteLength(payload);
+  const send = url.protocol === 'https:' ? httpsRequest : httpRequest;
+  return new Promise((resolvePromise, reject) => {
+    const req = send(
+      {
+        hostname: url.hostname,
+        port: url.port,
+        path: url.pathname + url.search,
+        method,
+        headers,
+        ca: service.ca,
+        agent: false,
+      },
+      (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => {
+          const text = Buffer.concat(chunks).toString('utf8');
+          let json;
+          try {
+            json = JSON.parse(text);
+          } catch {
+            json = undefined;
+          }
+          resolvePromise({ status: res.statusCode, headers: res.headers, text, json });
+        });
+        res.on('error', reject);
+      },
+    );
+    req.on('error', reject);
+    if (payload !== undefined) {
+      if (options.chunked) {
+        const buf = Buffer.from(payload);
+        for (let i = 0; i < buf.length; i += 8192) req.write(buf.subarray(i, i + 8192));
+      } else {
+        req.write(payload);
+      }
+    }
+    req.end();
+  });
+}
+
+/**
+ * startService({dbPath?, allowOrigins?, args?, tls?}) →
+ *   {origin, baseUrl, port, dbPath, process, output(), stop(signal?), kill9()}
+ * Without dbPath a fresh temporary database is used and removed when the service stops.
+ */
+export async function startService(options = {}) {
+  if (!existsSync(SERVICE_BINARY)) {
+    throw new Error(`kestrix-service not built: ${SERVICE_BINARY} (run make build or set KESTRIX_BUILD_DIR)`);
+  }
+  let tempDir;
+  let dbPath = options.dbPath;
+  if (!dbPath) {
+    tempDir = mkdtempSync(join(tmpdir(), 'kestrix-service-'));
+    dbPath = join(tempDir, 'returns.db');
+  }
+  const args = ['--listen', '127.0.0.1:0', '--db', `sqlite:${dbPath}`];
+  let ca;
+  if (options.tls) {
+    const cert = localCertificate();
+    ca = cert.ca;
+    args.push('--tls-cert', cert.cert, '--tls-key', cert.key);
+  } else {
+    args.push('--plain-http');
+  }
+  for (const origin of options.allowOrigins ?? []) args.push('--allow-origin', origin);
+  args.push(...(options.args ?? []));
+
+  const child = spawn(SERVICE_BINARY, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  // Pipes are always drained: a full pipe would stall the service's request log.
+  const lines = [];
+  const keep = (chunk) => {
+    for (const line of chunk.toString('utf8').split('\n')) if (line) lines.push(line);
+    if (lines.length > 400) lines.splice(0, lines.length - 400);
+  };
+  const exited = new Promise((res) => child.on('exit', (code, signal) => res({ code, signal })));
+  let exitInfo;
+  exited.then((info) => {
+    exitInfo = info;
+  });
+
+  const port = await new Promise((res, rej) => {
+    let buffered = '';
+    const timer = setTimeout(() => rej(new Error(`kestrix-service did not start:\n${lines.join('\n')}`)), START_TIMEOUT_MS);
+    child.stdout.on('data', (chunk) => {
+      keep(chunk);
+      buffered += chunk.toString('utf8');
+      const m = /listening on https?:\/\/[^\s:]+:(\d+)/.exec(buffered);
+      if (m) {
+        clearTimeout(timer);
+        res(Number(m[1]));
+      }
+    });
+    child.stderr.on('data', keep);
+    exited.then(({ code, signal }) => {
+      clearTimeout(timer);
+      rej(new Error(`kestrix-service exited (${code ?? signal}) before listening:\n${lines.join('\n')}`));
+    });
+  });
+
+  const origin = options.tls ? `https://localhost:${port}` : `http://127.0.0.1:${port}`;
+  const service = {
+    origin,
+    baseUrl: `${origin}/ravix`,
+    port,
+    dbPath,
+    ca,
+    process: child,
+    output: () => lines.join('\n'),
+    exited,
+    async stop(signal = 'SIGTERM') {
+      if (!exitInfo) child.kill(signal);
+      const info = await waitExit(exited, child);
+      if (tempDir) rmSync(tempDir, { recursive: true, force: true });
+      return info;
+    },
+    async kill9() {
+      if (!exitInfo) child.kill('SIGKILL');
+      return waitExit(exited, child);
+    },
+  };
+
+  const deadline = Date.now() + START_TIMEOUT_MS;
+  for (;;) {
+    try {
+      const res = await serviceRequest(service, 'GET', '/health');
+      if (res.status === 200) break;
+    } catch {
+      // not answering yet
+    }
+    if (exitInfo || Date.now() > deadline) {
+      await service.kill9();
+      throw new Error(`kestrix-service did not answer /ravix/health:\n${lines.join('\n')}`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return service;
+}
+
+async function waitExit(exited, child) {
+  let timer;
+  const timeout = new Promise((res) => {
+    timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      res(null);
+    }, STOP_TIMEOUT_MS);
+  });
+  const info = (await Promise.race([exited, timeout])) ?? (await exited);
+  clearTimeout(timer);
+  return info;
+}
