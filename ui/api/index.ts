@@ -1,0 +1,8 @@
+export { API_BASE_URL } from "./base-url";
+export { apiRequest } from "./request";
+export type { RequestOptions } from "./request";
+export { ServiceError } from "./service-error";
+export { returnsApi } from "./returns";
+export { rmasApi } from "./rmas";
+export { inspectionsApi } from "./inspections";
+export { refundsApi } from "./refunds";

@@ -1,0 +1,47 @@
+import type {
+  InspectionCreateRequest,
+  InspectionListQuery,
+  InspectionRecord,
+  InspectionStats,
+  QuickInspectionRequest,
+  RecordId,
+} from "../model";
+import { jsonBody, type FieldList } from "./json-body";
+import { listQuery, pathKey } from "./query";
+import { apiRequest } from "./request";
+
+const CREATE_FIELDS: FieldList<InspectionCreateRequest> = [
+  ["returnId", "required"],
+  ["inspectedBy", "required"],
+  ["grade", "required"],
+  ["isFunctional", "required"],
+  ["hasOriginalPackaging", "required"],
+  ["hasAllAccessories", "required"],
+  ["hasPhysicalDamage", "required"],
+  ["damageDescription", "optional"],
+  ["recommendedDisposition", "required"],
+  ["notes", "optional"],
+];
+
+const QUICK_FIELDS: FieldList<QuickInspectionRequest> = [
+  ["returnId", "required"],
+  ["inspectedBy", "required"],
+  ["grade", "required"],
+  ["notes", "optional"],
+];
+
+export const inspectionsApi = {
+  list: (filter: InspectionListQuery = {}) =>
+    apiRequest<InspectionRecord[]>(
+      `/inspections${listQuery([
+        ["grade", filter.grade],
+        ["limit", filter.limit],
+      ])}`,
+    ),
+  get: async (key: RecordId) => apiRequest<InspectionRecord>(`/inspections/${pathKey(key)}`),
+  create: (record: InspectionCreateRequest) =>
+    apiRequest<InspectionRecord>("/inspections", { method: "POST", body: jsonBody(record, CREATE_FIELDS) }),
+  quickInspection: (record: QuickInspectionRequest) =>
+    apiRequest<InspectionRecord>("/inspections/quick", { method: "POST", body: jsonBody(record, QUICK_FIELDS) }),
+  getStats: () => apiRequest<InspectionStats>("/inspections/stats"),
+};

@@ -1,0 +1,39 @@
+import type { RecordId, ReturnCreateRequest, ReturnListQuery, ReturnRecord, ReturnStats } from "../model";
+import { jsonBody, type FieldList } from "./json-body";
+import { listQuery, pathKey, searchQuery } from "./query";
+import { apiRequest } from "./request";
+
+const CREATE_FIELDS: FieldList<ReturnCreateRequest> = [
+  ["type", "required"],
+  ["customerName", "optional"],
+  ["customerEmail", "optional"],
+  ["orderId", "optional"],
+  ["reason", "required"],
+  ["reasonDetails", "optional"],
+  ["originalPrice", "required"],
+  ["notes", "optional"],
+];
+
+export const returnsApi = {
+  list: (filter: ReturnListQuery = {}) =>
+    apiRequest<ReturnRecord[]>(
+      `/returns${listQuery([
+        ["status", filter.status],
+        ["type", filter.type],
+        ["reason", filter.reason],
+        ["limit", filter.limit],
+      ])}`,
+    ),
+  get: async (key: RecordId) => apiRequest<ReturnRecord>(`/returns/${pathKey(key)}`),
+  create: (record: ReturnCreateRequest) =>
+    apiRequest<ReturnRecord>("/returns", { method: "POST", body: jsonBody(record, CREATE_FIELDS) }),
+  update: async (key: RecordId, changes: Partial<ReturnRecord>) =>
+    apiRequest<ReturnRecord>(`/returns/${pathKey(key)}`, { method: "PUT", body: JSON.stringify(changes) }),
+  delete: async (key: RecordId) => apiRequest<unknown>(`/returns/${pathKey(key)}`, { method: "DELETE" }),
+  getPending: () => apiRequest<ReturnRecord[]>("/returns/pending"),
+  getAwaitingInspection: () => apiRequest<ReturnRecord[]>("/returns/awaiting-inspection"),
+  getAwaitingRefund: () => apiRequest<ReturnRecord[]>("/returns/awaiting-refund"),
+  getToday: () => apiRequest<ReturnRecord[]>("/returns/today"),
+  search: (text: string) => apiRequest<ReturnRecord[]>(`/returns/search${searchQuery(text)}`),
+  getStats: () => apiRequest<ReturnStats>("/returns/stats"),
+};
