@@ -1,0 +1,103 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { API_BASE_URL } from "./base-url";
+import { apiRequest } from "./request";
+import { ServiceError } from "./service-error";
+
+type FetchArgs = [url: string, init: RequestInit];
+
+let fetchMock: ReturnType<typeof vi.fn<(...args: FetchArgs) => Promise<Response>>>;
+
+function answerWith(response: Response | (() => Promise<Response>)) {
+  fetchMock.mockImplementation(typeof response === "function" ? response : async () => response);
+}
+
+function sentRequest(): { url: string; init: RequestInit; headers: Array<[string, string]> } {
+  expect(fetchMock).toHaveBeenCalledTimes(1);
+  const [url, init] = fetchMock.mock.calls[0];
+  return { url, init, headers: [...new Headers(init.headers).entries()] };
+}
+
+beforeEach(() => {
+  fetchMock = vi.fn<(...args: FetchArgs) => Promise<Response>>();
+  answerWith(Response.json({ ok: true }));
+  vi.stubGlobal("fetch", fetchMock);
+});
+
+afterEach(() => vi.unstubAllGlobals());
+
+describe("API_BASE_URL", () => {
+  it("is the service origin fixed at build time followed by /ravix without a trailing slash", () => {
+    expect(API_BASE_URL).toBe(`${__KESTRIX_API_ORIGIN__}/ravix`);
+    expect(API_BASE_URL).toMatch(/^https:\/\/[^/]+\/ravix$/);
+  });
+});
+
+describe("apiRequest", () => {
+  it("appends the path, query included, unchanged after the base path", async () => {
+    await apiRequest("/returns/search?q=a%20b&x=+");
+    expect(sentRequest().url).toBe(`${API_BASE_URL}/returns/search?q=a%20b&x=+`);
+  });
+
+  it("sends a GET by default carrying only the JSON content type and no credentials", async () => {
+    await apiRequest("/returns/stats");
+    const { init, headers } = sentRequest();
+    expect(init.method).toBe("GET");
+    expect(init.body).toBeUndefined();
+    expect(headers).toEqual([["content-type", "application/json"]]);
+    expect(init.credentials).toBe("omit");
+  });
+
+  it.each(["DELETE", "POST"])("carries the JSON content type on a %s without a body", async (method) => {
+    await apiRequest("/rmas/R-1/validate", { method });
+    const { init, headers } = sentRequest();
+    expect(init.method).toBe(method);
+    expect(init.body).toBeUndefined();
+    expect(headers).toEqual([["content-type", "application/json"]]);
+  });
+
+  it("sends the caller's body and lets a caller field replace the default whatever its case", async () => {
+    await apiRequest("/returns", { method: "POST", body: '{"a":1}', headers: { "content-type": "text/plain", "X-Extra": "1" } });
+    const { init, headers } = sentRequest();
+    expect(init.body).toBe('{"a":1}');
+    expect(headers).toEqual([
+      ["content-type", "text/plain"],
+      ["x-extra", "1"],
+    ]);
+  });
+
+  it("completes with the parsed JSON of a successful answer", async () => {
+    answerWith(Response.json([{ id: 7 }], { status: 201 }));
+    await expect(apiRequest("/returns")).resolves.toEqual([{ id: 7 }]);
+  });
+
+  it.each([
+    { case: "a JSON error text", status: 409, body: '{"error":"RMA is not active"}', message: "RMA is not active" },
+    { case: "an HTML page", status: 502, body: "<html><body>Bad gateway</body></html>", message: "Unknown error" },
+    { case: "an empty body", status: 500, body: "", message: "Unknown error" },
+    { case: "broken JSON", status: 400, body: '{"error":', message: "Unknown error" },
+    { case: "an empty object", status: 503, body: "{}", message: "API Error: 503" },
+    { case: "an empty error text", status: 404, body: '{"error":""}', message: "API Error: 404" },
+    { case: "an error that is not text", status: 422, body: '{"error":{"code":1}}', message: "API Error: 422" },
+    { case: "a JSON array", status: 400, body: '[{"error":"inside an array"}]', message: "API Error: 400" },
+    { case: "a JSON text value", status: 418, body: '"teapot"', message: "API Error: 418" },
+    { case: "JSON null", status: 500, body: "null", message: "API Error: 500" },
+  ])("raises a ServiceError for a failure status with $case", async ({ status, body, message }) => {
+    answerWith(new Response(body, { status }));
+    const failure = await apiRequest("/returns").catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ServiceError);
+    expect((failure as ServiceError).message).toBe(message);
+  });
+
+  it("rejects a successful answer without a body with the parse failure, not a ServiceError", async () => {
+    answerWith(new Response(null, { status: 204 }));
+    const failure = await apiRequest("/rmas/R-1/cancel", { method: "POST" }).catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(SyntaxError);
+    expect(failure).not.toBeInstanceOf(ServiceError);
+  });
+
+  it("passes a failure of the network layer on unchanged", async () => {
+    const offline = new TypeError("Failed to fetch");
+    answerWith(() => Promise.reject(offline));
+    await expect(apiRequest("/returns")).rejects.toBe(offline);
+  });
+});
