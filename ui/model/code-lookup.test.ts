@@ -24,7 +24,10 @@ describe("lookupCode", () => {
     ["null", null],
     ["a number", 1],
   ])("yields nothing for %s", (_case, code) => {
-    for (const table of [RETURN_STATUS_LABELS, RETURN_STATUS_STYLES, RMA_STATUS_STYLES, RMA_STATUS_ICONS, REFUND_STATUS_ICONS, GRADE_LABELS]) {
+    const tables: ReadonlyArray<Readonly<Record<string, unknown>>> = [
+      RETURN_STATUS_LABELS, RETURN_STATUS_STYLES, RMA_STATUS_STYLES, RMA_STATUS_ICONS, REFUND_STATUS_ICONS, GRADE_LABELS,
+    ];
+    for (const table of tables) {
       expect(lookupCode(table, code)).toBeUndefined();
     }
   });
