@@ -1,4 +1,4 @@
-import { defineConfig } from "vite";
+import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 
@@ -7,7 +7,7 @@ import tailwindcss from "@tailwindcss/vite";
 const apiOrigin = process.env.KESTRIX_API_ORIGIN ?? "https://localhost:8443";
 
 export default defineConfig({
-  root: __dirname,
+  root: import.meta.dirname,
   plugins: [react(), tailwindcss()],
   define: {
     __KESTRIX_API_ORIGIN__: JSON.stringify(apiOrigin),
