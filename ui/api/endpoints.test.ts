@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ReturnStatus } from "../model";
 import { API_BASE_URL } from "./base-url";
 import { inspectionsApi } from "./inspections";
 import { refundsApi } from "./refunds";
@@ -54,6 +55,11 @@ describe("list and search queries", () => {
       "a filter value with a space is form encoded",
       () => refundsApi.list({ type: "store credit & more", limit: 100 }),
       "/refunds?type=store+credit+%26+more&limit=100",
+    ],
+    [
+      "a return filter holding a space is form encoded, unlike the search text",
+      () => returnsApi.list({ status: "IN TRANSIT" as ReturnStatus, limit: 100 }),
+      "/returns?status=IN+TRANSIT&limit=100",
     ],
     ["the inspection list", () => inspectionsApi.list({ limit: 100 }), "/inspections?limit=100"],
     ["the inspection list by grade", () => inspectionsApi.list({ grade: "C", limit: 0 }), "/inspections?grade=C"],

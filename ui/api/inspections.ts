@@ -7,6 +7,7 @@ import type {
   RecordId,
 } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
+import { post } from "./post";
 import { listQuery, pathKey } from "./query";
 import { apiRequest } from "./request";
 
@@ -40,8 +41,8 @@ export const inspectionsApi = {
     ),
   get: async (key: RecordId) => apiRequest<InspectionRecord>(`/inspections/${pathKey(key)}`),
   create: (record: InspectionCreateRequest) =>
-    apiRequest<InspectionRecord>("/inspections", { method: "POST", body: jsonBody(record, CREATE_FIELDS) }),
+    post<InspectionRecord>("/inspections", jsonBody(record, CREATE_FIELDS)),
   quickInspection: (record: QuickInspectionRequest) =>
-    apiRequest<InspectionRecord>("/inspections/quick", { method: "POST", body: jsonBody(record, QUICK_FIELDS) }),
+    post<InspectionRecord>("/inspections/quick", jsonBody(record, QUICK_FIELDS)),
   getStats: () => apiRequest<InspectionStats>("/inspections/stats"),
 };

@@ -9,6 +9,7 @@ import type {
   RefundStats,
 } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
+import { post } from "./post";
 import { listQuery, pathKey } from "./query";
 import { apiRequest } from "./request";
 
@@ -39,10 +40,6 @@ const PROCESS_FIELDS: FieldList<RefundProcessRequest> = [
   ["transactionId", "optional"],
   ["notes", "optional"],
 ];
-
-function post<T>(path: string, body: string) {
-  return apiRequest<T>(path, { method: "POST", body });
-}
 
 export const refundsApi = {
   list: (filter: RefundListQuery = {}) =>

@@ -1,5 +1,6 @@
 import type { RecordId, ReturnCreateRequest, ReturnListQuery, ReturnRecord, ReturnStats } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
+import { post } from "./post";
 import { listQuery, pathKey, searchQuery } from "./query";
 import { apiRequest } from "./request";
 
@@ -26,7 +27,7 @@ export const returnsApi = {
     ),
   get: async (key: RecordId) => apiRequest<ReturnRecord>(`/returns/${pathKey(key)}`),
   create: (record: ReturnCreateRequest) =>
-    apiRequest<ReturnRecord>("/returns", { method: "POST", body: jsonBody(record, CREATE_FIELDS) }),
+    post<ReturnRecord>("/returns", jsonBody(record, CREATE_FIELDS)),
   update: async (key: RecordId, changes: Partial<ReturnRecord>) =>
     apiRequest<ReturnRecord>(`/returns/${pathKey(key)}`, { method: "PUT", body: JSON.stringify(changes) }),
   delete: async (key: RecordId) => apiRequest<unknown>(`/returns/${pathKey(key)}`, { method: "DELETE" }),

@@ -1,5 +1,6 @@
 import type { RmaReceiveRequest, RmaRecord, RmaStats } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
+import { post } from "./post";
 import { pathKey } from "./query";
 import { apiRequest } from "./request";
 
@@ -13,16 +14,13 @@ const RECEIVE_FIELDS: FieldList<RmaReceiveRequest> = [
 export const rmasApi = {
   list: () => apiRequest<RmaRecord[]>("/rmas"),
   get: async (rmaNumber: string) => apiRequest<RmaRecord>(`/rmas/${pathKey(rmaNumber)}`),
-  create: (record: Partial<RmaRecord>) => apiRequest<RmaRecord>("/rmas", { method: "POST", body: JSON.stringify(record) }),
-  validate: async (rmaNumber: string) => apiRequest<unknown>(`/rmas/${pathKey(rmaNumber)}/validate`, { method: "POST" }),
+  create: (record: Partial<RmaRecord>) => post<RmaRecord>("/rmas", JSON.stringify(record)),
+  validate: async (rmaNumber: string) => post(`/rmas/${pathKey(rmaNumber)}/validate`),
   receive: async (rmaNumber: string, receipt: RmaReceiveRequest) =>
-    apiRequest<unknown>(`/rmas/${pathKey(rmaNumber)}/receive`, {
-      method: "POST",
-      body: jsonBody(receipt, RECEIVE_FIELDS),
-    }),
+    post(`/rmas/${pathKey(rmaNumber)}/receive`, jsonBody(receipt, RECEIVE_FIELDS)),
   cancel: async (rmaNumber: string, reason: string) =>
-    apiRequest<unknown>(`/rmas/${pathKey(rmaNumber)}/cancel`, { method: "POST", body: JSON.stringify({ reason }) }),
+    post(`/rmas/${pathKey(rmaNumber)}/cancel`, JSON.stringify({ reason })),
   extend: async (rmaNumber: string, days: number) =>
-    apiRequest<unknown>(`/rmas/${pathKey(rmaNumber)}/extend`, { method: "POST", body: JSON.stringify({ days }) }),
+    post(`/rmas/${pathKey(rmaNumber)}/extend`, JSON.stringify({ days })),
   getStats: () => apiRequest<RmaStats>("/rmas/stats"),
 };
