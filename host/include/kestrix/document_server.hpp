@@ -1,0 +1,28 @@
+#pragma once
+// The whole answer to a request for an embedded document. Neutral: the shell only translates it.
+#include "kestrix/asset_table.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kestrix {
+
+struct DocumentResponse {
+    int status = 404;
+    std::string media_type;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// `content_policy` is the configured policy text; HTML documents get it with a script-src of
+// 'self' and their script hash tokens.
+DocumentResponse serve_document(const AssetTable& table, std::string_view content_policy,
+                                std::string_view request_path);
+
+// The policy header value for an HTML document.
+std::string served_policy(const AssetTable& table, std::string_view content_policy,
+                          std::string_view key);
+
+} // namespace kestrix

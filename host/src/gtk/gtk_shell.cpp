@@ -1,0 +1,83 @@
+// The GTK application behind the neutral ShellBuilder.
+#include "gtk_menu.hpp"
+#include "gtk_web_context.hpp"
+#include "gtk_window.hpp"
+#include "shell_state.hpp"
+
+#include <glib-unix.h>
+
+#include <csignal>
+
+namespace kestrix {
+namespace {
+
+void on_startup(GApplication*, gpointer user_data) {
+    auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
+    gtk::install_application_menu(shell.app.get(), *shell.context);
+    if (shell.setup_step)
+        if (Status done = shell.setup_step(); !done) shell.fail(done.error());
+}
+
+void on_activate(GApplication*, gpointer user_data) {
+    auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
+    // A second activation (the desktop launching us again) must not register the scheme twice.
+    if (shell.activated || shell.failure) return;
+    shell.activated = true;
+    if (Status ready = gtk::prepare_web_context(shell); !ready) return shell.fail(ready.error());
+    if (shell.test.automation) {
+        // The driver asks for the window; until then nothing may end the application.
+        g_application_hold(G_APPLICATION(shell.app.get()));
+        return;
+    }
+    for (const auto& spec : shell.context->settings.windows)
+        if (spec.create_at_start) gtk::create_main_window(shell, spec, false);
+}
+
+gboolean on_terminate(gpointer app) {
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_CONTINUE;
+}
+
+} // namespace
+
+void ShellBuilder::Native::fail(Error error) {
+    if (!failure) failure = std::move(error);
+    g_application_quit(G_APPLICATION(app.get()));
+}
+
+ShellBuilder::ShellBuilder(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+ShellBuilder::~ShellBuilder() = default;
+ShellBuilder::ShellBuilder(ShellBuilder&&) noexcept = default;
+ShellBuilder& ShellBuilder::operator=(ShellBuilder&&) noexcept = default;
+
+ShellBuilder ShellBuilder::make_default() {
+    auto native = std::make_unique<Native>();
+    // Non-unique: a second launch opens its own window instead of handing over and exiting.
+    native->app = gtk::adopt(gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE));
+    return ShellBuilder(std::move(native));
+}
+
+void ShellBuilder::setup(std::function<Status()> step) { native_->setup_step = std::move(step); }
+void ShellBuilder::test_options(const ShellTestOptions& options) { native_->test = options; }
+
+Status ShellBuilder::run(HostContext context) {
+    Native& shell = *native_;
+    shell.context = std::move(context);
+    g_application_set_application_id(G_APPLICATION(shell.app.get()), shell.context->settings.identifier.c_str());
+    g_set_prgname(shell.context->package.package_name.c_str());
+    g_set_application_name(shell.context->settings.product_name.c_str());
+    g_signal_connect(shell.app.get(), "startup", G_CALLBACK(on_startup), &shell);
+    g_signal_connect(shell.app.get(), "activate", G_CALLBACK(on_activate), &shell);
+    // Termination requests end the event loop in order, like Quit.
+    const guint sources[] = {g_unix_signal_add(SIGTERM, on_terminate, shell.app.get()),
+                             g_unix_signal_add(SIGINT, on_terminate, shell.app.get()),
+                             g_unix_signal_add(SIGHUP, on_terminate, shell.app.get())};
+    // No arguments: the host's own code reads none.
+    const int status = g_application_run(G_APPLICATION(shell.app.get()), 0, nullptr);
+    for (guint source : sources) g_source_remove(source);
+    if (shell.failure) return *shell.failure;
+    if (status != 0) return Error{"the event loop ended with status " + std::to_string(status)};
+    return Done{};
+}
+
+} // namespace kestrix

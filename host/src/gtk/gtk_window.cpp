@@ -1,0 +1,82 @@
+#include "gtk_window.hpp"
+
+#include "gtk_menu.hpp"
+#include "gtk_scheme.hpp"
+
+#include <string>
+
+namespace kestrix::gtk {
+namespace {
+
+g_object_ptr<WebKitSettings> make_view_settings(const MainWindowSpec& spec, const ShellTestOptions& test) {
+    auto settings = adopt(webkit_settings_new());
+    webkit_settings_set_enable_javascript(settings.get(), !spec.javascript_disabled);
+    if (test.console_to_stdout) webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
+    return settings;
+}
+
+void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
+    // The pixbuf refers to the executable's read-only pixels; nothing is copied.
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                 icon.height, icon.width * 4, nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());
+}
+
+void apply_geometry(GtkWindow* window, const MainWindowSpec& spec) {
+    gtk_window_set_default_size(window, spec.size.width, spec.size.height);
+    GdkGeometry geometry{};
+    geometry.min_width = spec.min_size.width;
+    geometry.min_height = spec.min_size.height;
+    int hints = GDK_HINT_MIN_SIZE;
+    if (spec.max_size) {
+        geometry.max_width = spec.max_size->width;
+        geometry.max_height = spec.max_size->height;
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+}
+
+void apply_window_flags(GtkWindow* window, const MainWindowSpec& spec) {
+    gtk_window_set_title(window, spec.title.c_str());
+    gtk_window_set_resizable(window, spec.resizable);
+    gtk_window_set_deletable(window, spec.closable);
+    gtk_window_set_decorated(window, spec.decorations);
+    gtk_window_set_keep_above(window, spec.always_on_top);
+    gtk_window_set_keep_below(window, spec.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
+    gtk_window_set_accept_focus(window, spec.focus);
+    if (spec.visible_on_all_workspaces) gtk_window_stick(window);
+    if (spec.maximized) gtk_window_maximize(window);
+    if (spec.fullscreen) gtk_window_fullscreen(window);
+}
+
+} // namespace
+
+WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowSpec& spec, bool automation_view) {
+    GtkWidget* window = gtk_application_window_new(shell.app.get());
+    apply_window_flags(GTK_WINDOW(window), spec);
+    apply_geometry(GTK_WINDOW(window), spec);
+    set_window_icon(GTK_WINDOW(window), shell.context->default_window_icon);
+    gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+
+    auto settings = make_view_settings(spec, shell.test);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context, "settings",
+                                              settings.get(), "is-controlled-by-automation", automation_view,
+                                              nullptr));
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view)); // the window owns the view from here
+    // window.close() from the page, or a WebDriver session ending, closes the window.
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
+    add_window_actions(GTK_APPLICATION_WINDOW(window), view);
+
+    if (!automation_view) {
+        const std::string uri = std::string(scheme_name) + "://localhost/" + spec.content_path;
+        webkit_web_view_load_uri(view, uri.c_str());
+    }
+    if (spec.visible) gtk_widget_show_all(window);
+    if (shell.test.print_menu)
+        g_idle_add_once([](gpointer w) { print_menu_bar(GTK_WINDOW(w)); }, window);
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    return view;
+}
+
+} // namespace kestrix::gtk

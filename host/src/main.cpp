@@ -1,0 +1,3 @@
+#include "kestrix/run.hpp"
+
+int main() { return kestrix::run(); }
