@@ -1,7 +1,8 @@
-import type { InspectionRecord } from "../../model";
+import { GRADE_LABELS, tableCodes, type InspectionRecord } from "../../model";
 import { matchesSearch } from "./search-match";
 
-export const GRADES = ["A", "B", "C", "D", "F"] as const;
+/** The grades in their one order, A to F; there is no grade E. */
+export const GRADES = tableCodes(GRADE_LABELS);
 
 /** The inspections that pass the search and the grade tab, in the fetched order. */
 export function filterInspections(

@@ -1,0 +1,98 @@
+import { useId, useState, type FormEvent } from "react";
+import { CreditCard } from "lucide-react";
+import { refundsApi } from "../api";
+import { BorderBeam, Button, Input, TiltBody, TiltContainer } from "../kit";
+import { REFUND_METHOD_OPTIONS, formatCurrency, type RefundRecord } from "../model";
+import { reportFailure } from "./shared/report-failure";
+import { FieldCaption, SelectField, TextAreaField } from "./shared/form-fields";
+import { paymentRequest, type PaymentEntries } from "./shared/refund-requests";
+
+export interface RefundProcessFormProps {
+  refund: RefundRecord;
+  onClose: () => void;
+  onProcessed: () => void;
+}
+
+const EMPTY_PAYMENT: PaymentEntries = { processedBy: "", refundMethod: "", transactionId: "", notes: "" };
+
+/** Records the payment of one approved refund. */
+export function RefundProcessForm({ refund, onClose, onProcessed }: RefundProcessFormProps) {
+  const [entries, setEntries] = useState<PaymentEntries>(EMPTY_PAYMENT);
+  const [submitting, setSubmitting] = useState(false);
+  const fieldId = useId();
+
+  const update = (field: keyof PaymentEntries, value: string) =>
+    setEntries((current) => ({ ...current, [field]: value }));
+
+  const handleSubmit = async (event: FormEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    if (entries.processedBy.trim() === "") {
+      window.alert("Please enter processor name");
+      return;
+    }
+    setSubmitting(true);
+    try {
+      await refundsApi.process(refund.refundId, paymentRequest(entries));
+      onProcessed();
+    } catch (error) {
+      reportFailure("Failed to process refund:", error, "Failed to process refund");
+    } finally {
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <form onSubmit={handleSubmit} className="space-y-4">
+      <p className="text-sm text-text-secondary">{refund.refundId}</p>
+
+      <TiltContainer containerClassName="py-1">
+        <TiltBody className="relative w-full rounded-lg bg-bg-tertiary p-4">
+          <BorderBeam size={80} duration={12} colorFrom="#22c55e" colorTo="#3b82f6" />
+          <div className="flex items-center justify-between">
+            <span className="text-text-secondary">Amount to Refund</span>
+            <span className="text-2xl font-bold text-success">{formatCurrency(refund.netRefund)}</span>
+          </div>
+        </TiltBody>
+      </TiltContainer>
+
+      <div>
+        <FieldCaption htmlFor={`${fieldId}-processor`}>Processed By *</FieldCaption>
+        <Input
+          id={`${fieldId}-processor`}
+          required
+          value={entries.processedBy}
+          onChange={(event) => update("processedBy", event.target.value)}
+        />
+      </div>
+
+      <SelectField
+        caption="Refund Method"
+        options={REFUND_METHOD_OPTIONS}
+        value={entries.refundMethod}
+        onChange={(value) => update("refundMethod", value)}
+      />
+
+      <div>
+        <FieldCaption htmlFor={`${fieldId}-transaction`}>Transaction ID</FieldCaption>
+        <Input
+          id={`${fieldId}-transaction`}
+          placeholder="e.g., TXN-123456"
+          value={entries.transactionId}
+          onChange={(event) => update("transactionId", event.target.value)}
+        />
+      </div>
+
+      <TextAreaField caption="Notes" rows={2} value={entries.notes} onChange={(value) => update("notes", value)} />
+
+      <div className="flex justify-end gap-3 border-t border-border pt-4">
+        <Button type="button" variant="ghost" onClick={onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" loading={submitting}>
+          <CreditCard className="size-4" aria-hidden="true" />
+          Process Refund
+        </Button>
+      </div>
+    </form>
+  );
+}

@@ -1,0 +1,84 @@
+import { Calendar, CircleCheckBig, CircleX, User } from "lucide-react";
+import { Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
+import {
+  DISPOSITION_LABELS,
+  GRADE_BADGE_STYLES,
+  GRADE_BORDER_STYLES,
+  formatDate,
+  lookupCode,
+  type InspectionRecord,
+} from "../../model";
+
+/** Seconds between the entrances of consecutive cards. */
+export const CARD_STAGGER = 0.03;
+
+interface InspectionCardProps {
+  inspection: InspectionRecord;
+  index: number;
+  onOpen: () => void;
+}
+
+/** One recorded inspection in the list; a click opens its details. */
+export function InspectionCard({ inspection, index, onOpen }: InspectionCardProps) {
+  return (
+    <TiltContainer className="w-full" containerClassName="py-1">
+      <TiltBody
+        onClick={onOpen}
+        className={cn(
+          "w-full cursor-pointer rounded-xl border bg-bg-card p-4 transition-colors hover:border-bm-yellow/50",
+          lookupCode(GRADE_BORDER_STYLES, inspection.grade),
+        )}
+      >
+        <Entrance
+          delay={index * CARD_STAGGER}
+          className="flex flex-col gap-4 md:flex-row md:items-center"
+        >
+          <TiltLayer translateZ={20} className="shrink-0">
+            <div
+              className={cn(
+                "flex size-12 items-center justify-center rounded-xl text-xl font-bold",
+                lookupCode(GRADE_BADGE_STYLES, inspection.grade),
+              )}
+            >
+              {inspection.grade}
+            </div>
+          </TiltLayer>
+          <TiltLayer translateZ={10} className="min-w-0 flex-1">
+            <div className="mb-2 flex items-center gap-3">
+              <span className="font-mono text-sm text-bm-yellow">{inspection.inspectionId}</span>
+              <span className="text-sm text-text-muted">|</span>
+              <span className="font-mono text-sm text-text-secondary">{inspection.rmaNumber}</span>
+            </div>
+            <div className="flex flex-wrap items-center gap-4 text-sm text-text-secondary">
+              <span className="flex items-center gap-1">
+                <User className="size-3" aria-hidden="true" />
+                {inspection.inspectedBy}
+              </span>
+              <span className="flex items-center gap-1">
+                <Calendar className="size-3" aria-hidden="true" />
+                {formatDate(inspection.inspectedAt)}
+              </span>
+              {inspection.isFunctional ? (
+                <span className="flex items-center gap-1">
+                  <CircleCheckBig className="size-3 text-success" aria-hidden="true" />
+                  Functional
+                </span>
+              ) : (
+                <span className="flex items-center gap-1">
+                  <CircleX className="size-3 text-error" aria-hidden="true" />
+                  Non-functional
+                </span>
+              )}
+            </div>
+          </TiltLayer>
+          <TiltLayer translateZ={5} className="md:w-36 md:text-right">
+            <p className="text-xs text-text-muted">Recommended</p>
+            <p className="text-sm font-medium text-text-primary">
+              {lookupCode(DISPOSITION_LABELS, inspection.recommendedDisposition)}
+            </p>
+          </TiltLayer>
+        </Entrance>
+      </TiltBody>
+    </TiltContainer>
+  );
+}
