@@ -1,13 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { AppFrame } from "./frame";
 import "./theme/theme.css";
-
-function Placeholder() {
-  return <main>Kestrix</main>;
-}
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <Placeholder />
+    <AppFrame />
   </StrictMode>,
 );

@@ -17,6 +17,8 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
+    // The host embeds exactly one script bundle: no lazily loaded chunks.
+    rolldownOptions: { output: { codeSplitting: false } },
   },
   server: { port: 5179, strictPort: true },
   test: {

@@ -1,0 +1,32 @@
+import { Link, useLocation } from "react-router";
+import { cn } from "../kit";
+import type { NavLink } from "./nav-links";
+import { RevealText } from "./reveal-text";
+import { isActiveLink } from "./route-match";
+import { useSidebar } from "./sidebar-context";
+
+export function SidebarLink({ link }: { link: NavLink }) {
+  const { open, animate } = useSidebar();
+  const { pathname } = useLocation();
+  const active = isActiveLink(pathname, link);
+  const Icon = link.icon;
+  return (
+    <Link
+      to={link.path}
+      // Choosing the route already shown must not pile up history entries.
+      replace={active}
+      aria-current={active ? "page" : undefined}
+      className={cn(
+        "flex items-center justify-start gap-2 rounded-lg px-3 py-2 transition-all duration-150",
+        active
+          ? "bg-bm-yellow text-bm-black"
+          : "text-text-secondary hover:bg-bg-tertiary hover:text-text-primary",
+      )}
+    >
+      <Icon className="h-5 w-5 shrink-0" aria-hidden="true" />
+      <RevealText shown={animate ? open : true} className="text-sm whitespace-pre">
+        {link.label}
+      </RevealText>
+    </Link>
+  );
+}
