@@ -1,4 +1,111 @@
-// Placeholder until the view is built.
+import { useCallback, useEffect, useState } from "react";
+import * as m from "motion/react-m";
+import { FileCheck, Search } from "lucide-react";
+import { rmasApi } from "../api";
+import { EmptyState, Entrance, Input, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../kit";
+import type { RmaRecord } from "../model";
+import { RmaCard } from "./rma-card";
+import { RmaCountTiles } from "./rma-count-tiles";
+import { RmaDetails } from "./rma-details";
+import { filterRmas } from "./rma-filter";
+import { RmaReceiveForm } from "./rma-receive-form";
+import { reportFailure } from "./shared/report-failure";
+
+const STATUS_TABS = [
+  { label: "All", value: "" },
+  { label: "Active", value: "ACTIVE" },
+  { label: "Used", value: "USED" },
+  { label: "Expired", value: "EXPIRED" },
+  { label: "Cancelled", value: "CANCELLED" },
+];
+
+/**
+ * Every RMA the service has issued. The whole list is fetched once per visit and after
+ * each successful action; tabs and search narrow it here, never at the service.
+ */
 export function RmasView() {
-  return null;
+  const [rmas, setRmas] = useState<RmaRecord[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [searchText, setSearchText] = useState("");
+  const [statusTab, setStatusTab] = useState("");
+  const [rmaInDetails, setRmaInDetails] = useState<RmaRecord | null>(null);
+  const [rmaToReceive, setRmaToReceive] = useState<RmaRecord | null>(null);
+
+  // Overlapping reloads are not ordered: whichever answer lands last is shown.
+  const reload = useCallback(async () => {
+    setLoading(true);
+    try {
+      setRmas(await rmasApi.list());
+    } catch (error) {
+      reportFailure("Failed to fetch RMAs:", error);
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  const filtered = filterRmas(rmas, searchText, statusTab);
+
+  return (
+    <MotionFeatures>
+      <PageScaffold title="RMA Management" description="Track and manage Return Merchandise Authorizations">
+        <Entrance className="mb-6" delay={0.05}>
+          <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
+        </Entrance>
+
+        <Entrance className="relative mb-6 max-w-md" delay={0.1}>
+          <Search className="pointer-events-none absolute left-3 top-1/2 z-10 h-5 w-5 -translate-y-1/2 text-text-muted" />
+          <Input
+            type="text"
+            placeholder="Search by RMA number or tracking..."
+            className="pl-10"
+            value={searchText}
+            onChange={(event) => setSearchText(event.target.value)}
+          />
+        </Entrance>
+
+        <Entrance className="mb-6" delay={0.15}>
+          <RmaCountTiles rmas={rmas} />
+        </Entrance>
+
+        {loading ? (
+          <LoadingSpinner />
+        ) : filtered.length === 0 ? (
+          <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
+        ) : (
+          <m.div className="space-y-3" initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
+            {filtered.map((rma, index) => (
+              <RmaCard key={String(rma.id)} rma={rma} index={index} onOpen={setRmaInDetails} onReceive={setRmaToReceive} />
+            ))}
+          </m.div>
+        )}
+      </PageScaffold>
+
+      <Modal
+        isOpen={rmaInDetails !== null}
+        onClose={() => setRmaInDetails(null)}
+        title={rmaInDetails?.rmaNumber || "RMA Details"}
+      >
+        {rmaInDetails && (
+          <RmaDetails rma={rmaInDetails} onClose={() => setRmaInDetails(null)} onUpdate={() => void reload()} />
+        )}
+      </Modal>
+
+      <Modal isOpen={rmaToReceive !== null} onClose={() => setRmaToReceive(null)} title="Receive Return">
+        {rmaToReceive && (
+          <RmaReceiveForm
+            rma={rmaToReceive}
+            onClose={() => setRmaToReceive(null)}
+            onReceived={() => {
+              setRmaToReceive(null);
+              void reload();
+            }}
+          />
+        )}
+      </Modal>
+    </MotionFeatures>
+  );
 }

@@ -1,6 +1,6 @@
 import { useCallback, useState } from "react";
 import { returnsApi } from "../api";
-import type { ReturnRecord } from "../model";
+import type { ReturnRecord, ReturnStatus } from "../model";
 import { reportFailure } from "./shared/report-failure";
 
 const LIST_LIMIT = 100;
@@ -15,7 +15,8 @@ export function useReturnList() {
   const [returns, setReturns] = useState<ReturnRecord[]>([]);
   const [loading, setLoading] = useState(true);
 
-  const fetchList = useCallback(async (status: string) => {
+  /** Fetches the list for a status code, or for all statuses when it is empty. */
+  const fetchList = useCallback(async (status: ReturnStatus | "") => {
     setLoading(true);
     try {
       const query = status ? { status, limit: LIST_LIMIT } : { limit: LIST_LIMIT };
@@ -29,7 +30,7 @@ export function useReturnList() {
 
   /** Searches for the text as typed; a blank text fetches the plain list instead. */
   const search = useCallback(
-    async (text: string, status: string) => {
+    async (text: string, status: ReturnStatus | "") => {
       if (text.trim() === "") return fetchList(status);
       setLoading(true);
       try {
