@@ -14,7 +14,7 @@ export function DashboardGradeBars({ stats }: { stats: InspectionStats | undefin
       {Object.entries(byGrade).map(([grade, count]) => {
         const fill = lookupCode(GRADE_FILL_STYLES, grade);
         return (
-          <li key={grade} className="flex items-center gap-3">
+          <li key={grade} data-grade-row={grade} className="flex items-center gap-3">
             <span
               className={cn(
                 "flex h-8 w-8 shrink-0 items-center justify-center rounded-lg text-sm font-bold text-white",
@@ -25,7 +25,7 @@ export function DashboardGradeBars({ stats }: { stats: InspectionStats | undefin
             </span>
             <div className="h-2 flex-1 overflow-hidden rounded-full bg-bg-tertiary">
               <div
-                data-testid={`grade-bar-${grade}`}
+                data-grade-bar=""
                 className={cn("h-full", fill)}
                 style={{ width: `${gradeShare(count, stats.totalInspections)}%` }}
               />

@@ -7,6 +7,8 @@ export interface DashboardRankedCountsProps {
   labels: Readonly<Record<string, string>>;
   keep: number;
   emptyText: string;
+  /** Accessible name of the list: the heading of its panel. */
+  name: string;
   /** Extra classes for each label, e.g. to cut long reasons short. */
   labelClassName?: string;
   className?: string;
@@ -18,13 +20,14 @@ export function DashboardRankedCounts({
   labels,
   keep,
   emptyText,
+  name,
   labelClassName,
   className,
 }: DashboardRankedCountsProps) {
   const ranked = topCounts(counts, keep);
   if (ranked.length === 0) return <p className="text-sm text-text-muted">{emptyText}</p>;
   return (
-    <ul className={cn("flex flex-col gap-2", className)}>
+    <ul aria-label={name} className={cn("flex flex-col gap-2", className)}>
       {ranked.map(({ code, count }) => (
         <li key={code} className="flex items-center justify-between gap-2 text-sm">
           <span className={cn("text-text-secondary", labelClassName)}>{lookupCode(labels, code) ?? ""}</span>

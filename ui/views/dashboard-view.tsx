@@ -100,6 +100,7 @@ function DashboardContent({ stats }: { stats: DashboardStats }) {
                 labels={RETURN_STATUS_LABELS}
                 keep={6}
                 emptyText="No returns data"
+                name="Returns by Status"
                 className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto"
               />
             }
@@ -112,6 +113,7 @@ function DashboardContent({ stats }: { stats: DashboardStats }) {
               labels={RETURN_REASON_LABELS}
               keep={5}
               emptyText="No return reasons data"
+              name="Top Return Reasons"
               labelClassName="max-w-[150px] truncate"
             />
           </SpotlightPanel>
