@@ -16,6 +16,8 @@ export function SidebarLink({ link }: { link: NavLink }) {
       // Choosing the route already shown must not pile up history entries.
       replace={active}
       aria-current={active ? "page" : undefined}
+      // The label is hidden while the sidebar is narrow; the link keeps its name.
+      aria-label={link.label}
       className={cn(
         "flex items-center justify-start gap-2 rounded-lg px-3 py-2 transition-all duration-150",
         active
