@@ -43,20 +43,27 @@ async function fingerprint(apiOrigin) {
   return hash.digest("hex");
 }
 
-function runViteBuild(outDir, apiOrigin) {
+/** Runs ui/'s Vite with the given arguments; rejects with its output when it fails. */
+export function runVite(args, { cwd = UI_DIR, env = {} } = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(
-      process.execPath,
-      [VITE_BIN, "build", "--outDir", outDir, "--emptyOutDir", "--logLevel", "warn"],
-      { cwd: UI_DIR, env: { ...process.env, KESTRIX_API_ORIGIN: apiOrigin }, stdio: ["ignore", "pipe", "pipe"] },
-    );
+    const child = spawn(process.execPath, [VITE_BIN, ...args], {
+      cwd,
+      env: { ...process.env, ...env },
+      stdio: ["ignore", "pipe", "pipe"],
+    });
     let output = "";
     child.stdout.on("data", (chunk) => (output += chunk));
     child.stderr.on("data", (chunk) => (output += chunk));
     child.on("error", reject);
     child.on("close", (code) =>
-      code === 0 ? resolve() : reject(new Error(`vite build failed (exit ${code}):\n${output}`)),
+      code === 0 ? resolve() : reject(new Error(`vite ${args[0]} failed (exit ${code}):\n${output}`)),
     );
+  });
+}
+
+function runViteBuild(outDir, apiOrigin) {
+  return runVite(["build", "--outDir", outDir, "--emptyOutDir", "--logLevel", "warn"], {
+    env: { KESTRIX_API_ORIGIN: apiOrigin },
   });
 }
 

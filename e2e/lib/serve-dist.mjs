@@ -25,7 +25,8 @@ export function scriptHashToken(scriptText) {
   return `'sha256-${createHash("sha256").update(scriptText, "utf8").digest("base64")}'`;
 }
 
-// The one global token the host adds to script-src of every HTML document.
+// The one global token the host adds to script-src of every HTML document; the host's
+// embedder hashes the empty script, and so do we.
 export const HOST_SCRIPT_HASH = scriptHashToken("");
 
 /** The policy of the page, with the script-src the host adds to every HTML document. */
