@@ -1,0 +1,71 @@
+#pragma once
+// What every resource file needs: query parameters, and turning results into replies.
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "api/json_body.hpp"
+#include "api/json_out.hpp"
+#include "domain/codes.hpp"
+#include "domain/workflow.hpp"
+#include "http/errors.hpp"
+#include "http/router.hpp"
+
+namespace kestrix::api {
+
+struct ServiceInfo {
+  std::string version;
+  std::string store_kind;
+};
+
+// Refuses query parameters outside `allowed`.
+void only_params(const http::Call& call, std::initializer_list<std::string_view> allowed);
+// `limit`: 1 to 1000, `fallback` when absent or empty.
+int limit_param(const http::Call& call, int fallback);
+std::optional<std::string> text_param(const http::Call& call, const char* name);
+
+template <std::size_t N>
+std::optional<std::string> code_param(const http::Call& call, const char* name,
+                                      const std::array<std::string_view, N>& table) {
+  auto value = text_param(call, name);
+  if (value && !codes::contains(table, *value))
+    throw http::InputError(std::string(name) + " must be one of: " + Body::join(table));
+  return value;
+}
+
+inline ActionContext action_context(const http::Call& call) { return {call.now, std::string(call.body)}; }
+
+inline http::Reply error_reply(const Error& e) { return {http::status_for(e.kind), http::error_body(e.message)}; }
+
+template <class T>
+http::Reply reply(const Result<T>& result, int status = 200) {
+  if (!result) return error_reply(result.error());
+  return {status, to_json(result.value())};
+}
+
+// Reads within the workflow's view (no overdue RMA shown as ACTIVE) and answers the JSON of
+// whatever `fn` returns.
+template <class Fn>
+http::Reply read_reply(Workflow& workflow, const http::Call& call, Fn&& fn) {
+  std::string body;
+  workflow.read(call.now, [&](StoreSession& s) { body = to_json(fn(s)); });
+  return {200, std::move(body)};
+}
+
+template <class T>
+Result<T> found(std::optional<T> record, const std::string& what) {
+  if (!record) return not_found(what + " not found");
+  return std::move(*record);
+}
+
+void add_return_routes(http::Router& router, Workflow& workflow);
+void add_rma_routes(http::Router& router, Workflow& workflow);
+void add_inspection_routes(http::Router& router, Workflow& workflow);
+void add_refund_routes(http::Router& router, Workflow& workflow);
+void add_health_routes(http::Router& router, const ServiceInfo& info);
+
+// Every endpoint under /ravix.
+void add_all_routes(http::Router& router, Workflow& workflow, const ServiceInfo& info);
+
+}  // namespace kestrix::api

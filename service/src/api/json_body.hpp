@@ -1,0 +1,78 @@
+#pragma once
+// Reads a request body: a JSON object whose fields are checked one by one. Every refusal
+// throws http::InputError with a message that names the field.
+#include <rapidjson/document.h>
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "domain/codes.hpp"
+#include "domain/money.hpp"
+#include "domain/records.hpp"
+#include "http/errors.hpp"
+
+namespace kestrix::api {
+
+inline constexpr std::size_t NAME_LIMIT = 200;
+inline constexpr std::size_t NOTES_LIMIT = 4000;
+inline constexpr std::size_t SHORT_TEXT_LIMIT = 200;
+
+class Body {
+ public:
+  // An empty body reads as an empty object when `empty_ok`.
+  explicit Body(std::string_view text, bool empty_ok = false);
+
+  // Refuses any field outside `allowed`: "Unknown field: x", or "x" + `refusal` when given.
+  void only(std::initializer_list<std::string_view> allowed, const char* refusal = nullptr) const;
+  bool has(const char* name) const;      // present and not null
+  bool present(const char* name) const;  // present, perhaps null
+
+  // For edits: nothing when the field is left out; an empty Text when sent as null or "".
+  std::optional<Text> change_text(const char* name, std::size_t limit) const;
+  std::optional<Text> change_email(const char* name) const;
+
+  // Required texts must not be blank.
+  std::string text(const char* name, std::size_t limit) const;
+  // null and "" read as no value.
+  Text optional_text(const char* name, std::size_t limit) const;
+  Text optional_email(const char* name) const;
+  bool flag(const char* name) const;
+  std::optional<bool> optional_flag(const char* name) const;
+  Cents amount(const char* name) const;
+  std::optional<Cents> optional_amount(const char* name) const;
+  int integer(const char* name, int min, int max) const;
+  // An id (whole number) or a business number, as a key.
+  std::string key(const char* name) const;
+
+  template <std::size_t N>
+  std::string code(const char* name, const std::array<std::string_view, N>& table) const {
+    auto value = text(name, SHORT_TEXT_LIMIT);
+    if (!codes::contains(table, value)) throw http::InputError(std::string(name) + " must be one of: " + join(table));
+    return value;
+  }
+
+  template <std::size_t N>
+  std::optional<std::string> optional_code(const char* name, const std::array<std::string_view, N>& table) const {
+    if (!has(name)) return std::nullopt;
+    return code(name, table);
+  }
+
+  template <std::size_t N>
+  static std::string join(const std::array<std::string_view, N>& table) {
+    std::string out;
+    for (auto c : table) out += (out.empty() ? "" : ", ") + std::string(c);
+    return out;
+  }
+
+ private:
+  const rapidjson::Value* field(const char* name) const;
+  rapidjson::Document doc_;
+};
+
+bool is_email(std::string_view text);
+std::size_t code_points(std::string_view text);
+
+}  // namespace kestrix::api

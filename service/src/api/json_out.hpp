@@ -1,0 +1,45 @@
+#pragma once
+// Writes records as the wire shows them: amounts in dollars, instants as ISO 8601 UTC, absent
+// optional fields left out.
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/records.hpp"
+#include "domain/requests.hpp"
+
+namespace kestrix::api {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void write(JsonWriter& w, const ReturnRecord& r);
+void write(JsonWriter& w, const RmaRecord& r);
+void write(JsonWriter& w, const InspectionRecord& r);
+void write(JsonWriter& w, const RefundRecord& r);
+void write(JsonWriter& w, const ReturnStats& s);
+void write(JsonWriter& w, const RmaStats& s);
+void write(JsonWriter& w, const RefundStats& s);
+void write(JsonWriter& w, const InspectionStats& s);
+void write(JsonWriter& w, const RmaValidation& v);
+
+template <class T>
+std::string to_json(const T& value) {
+  rapidjson::StringBuffer buf;
+  JsonWriter w(buf);
+  write(w, value);
+  return {buf.GetString(), buf.GetSize()};
+}
+
+template <class T>
+std::string to_json(const std::vector<T>& values) {
+  rapidjson::StringBuffer buf(nullptr, 512 * (values.size() + 1));
+  JsonWriter w(buf);
+  w.StartArray();
+  for (const auto& v : values) write(w, v);
+  w.EndArray();
+  return {buf.GetString(), buf.GetSize()};
+}
+
+}  // namespace kestrix::api

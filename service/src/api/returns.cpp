@@ -1,0 +1,117 @@
+#include "api/common.hpp"
+#include "domain/transitions.hpp"
+
+namespace kestrix::api {
+
+namespace {
+
+constexpr int DEFAULT_LIMIT = 100;
+constexpr int SEARCH_RESULTS = 100;
+
+NewReturn read_new_return(const http::Call& call) {
+  Body b(call.body);
+  b.only({"type", "customerName", "customerEmail", "orderId", "reason", "reasonDetails", "originalPrice", "notes",
+          "shippingCost"});
+  NewReturn in;
+  in.type = b.code("type", codes::RETURN_TYPES);
+  in.customer_name = b.optional_text("customerName", NAME_LIMIT);
+  in.customer_email = b.optional_email("customerEmail");
+  in.order_id = b.optional_text("orderId", SHORT_TEXT_LIMIT);
+  in.reason = b.code("reason", codes::RETURN_REASONS);
+  in.reason_details = b.optional_text("reasonDetails", NOTES_LIMIT);
+  in.original_price = b.amount("originalPrice");
+  in.notes = b.optional_text("notes", NOTES_LIMIT);
+  in.shipping_cost = b.optional_amount("shippingCost").value_or(0);
+  return in;
+}
+
+// Only these fields can be edited; a status, an amount or a date never can be set directly.
+ReturnChanges read_changes(const http::Call& call) {
+  Body b(call.body);
+  b.only({"customerName", "customerEmail", "orderId", "reasonDetails", "notes", "returnCarrier",
+          "returnTrackingNumber", "status"},
+         " cannot be changed");
+  ReturnChanges c;
+  c.customer_name = b.change_text("customerName", NAME_LIMIT);
+  c.customer_email = b.change_email("customerEmail");
+  c.order_id = b.change_text("orderId", SHORT_TEXT_LIMIT);
+  c.reason_details = b.change_text("reasonDetails", NOTES_LIMIT);
+  c.notes = b.change_text("notes", NOTES_LIMIT);
+  c.return_carrier = b.change_text("returnCarrier", SHORT_TEXT_LIMIT);
+  c.return_tracking_number = b.change_text("returnTrackingNumber", SHORT_TEXT_LIMIT);
+  if (b.present("status")) {
+    auto status = b.code("status", codes::RETURN_STATUSES);
+    if (!transitions::is_one_of(status, transitions::FINAL_STEPS))
+      throw http::InputError("status can only be set to RESTOCKED or DISPOSED");
+    c.status = std::move(status);
+  }
+  return c;
+}
+
+}  // namespace
+
+void add_return_routes(http::Router& router, Workflow& wf) {
+  router.add("GET", "/ravix/returns", [&wf](const http::Call& call) {
+    only_params(call, {"status", "type", "reason", "limit"});
+    ReturnFilter f;
+    f.status = code_param(call, "status", codes::RETURN_STATUSES);
+    f.type = code_param(call, "type", codes::RETURN_TYPES);
+    f.reason = code_param(call, "reason", codes::RETURN_REASONS);
+    f.limit = limit_param(call, DEFAULT_LIMIT);
+    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns(f); });
+  });
+  router.add("GET", "/ravix/returns/pending", [&wf](const http::Call& call) {
+    only_params(call, {"limit"});
+    const int limit = limit_param(call, DEFAULT_LIMIT);
+    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_before_receipt(limit); });
+  });
+  router.add("GET", "/ravix/returns/awaiting-inspection", [&wf](const http::Call& call) {
+    only_params(call, {"limit"});
+    const int limit = limit_param(call, DEFAULT_LIMIT);
+    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_queue("RECEIVED", limit); });
+  });
+  router.add("GET", "/ravix/returns/awaiting-refund", [&wf](const http::Call& call) {
+    only_params(call, {"limit"});
+    const int limit = limit_param(call, DEFAULT_LIMIT);
+    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_queue("INSPECTING", limit); });
+  });
+  router.add("GET", "/ravix/returns/today", [&wf](const http::Call& call) {
+    only_params(call, {"limit"});
+    const int limit = limit_param(call, DEFAULT_LIMIT);
+    const Millis since = start_of_utc_day(call.now);
+    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_created_since(since, limit); });
+  });
+  router.add("GET", "/ravix/returns/search", [&wf](const http::Call& call) {
+    only_params(call, {"q"});
+    auto q = text_param(call, "q").value_or("");
+    // The desk types around what it looks for; surrounding blanks are never part of it.
+    const auto first = q.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) throw http::InputError("q is required");
+    q = q.substr(first, q.find_last_not_of(" \t\r\n") - first + 1);
+    if (code_points(q) > SHORT_TEXT_LIMIT)
+      throw http::InputError("q is longer than " + std::to_string(SHORT_TEXT_LIMIT) + " characters");
+    return read_reply(wf, call, [&](StoreSession& s) { return s.search_returns(q, SEARCH_RESULTS); });
+  });
+  router.add("GET", "/ravix/returns/stats", [&wf](const http::Call& call) {
+    only_params(call, {});
+    const Millis today = start_of_utc_day(call.now);
+    return read_reply(wf, call, [&](StoreSession& s) { return s.return_stats(today); });
+  });
+  router.add("GET", "/ravix/returns/{}", [&wf](const http::Call& call) {
+    only_params(call, {});
+    std::optional<ReturnRecord> r;
+    wf.read(call.now, [&](StoreSession& s) { r = s.find_return(call.params[0]); });
+    return reply(found(std::move(r), "Return " + call.params[0]));
+  });
+  router.add("POST", "/ravix/returns", [&wf](const http::Call& call) {
+    return reply(wf.create_return(read_new_return(call), action_context(call)), 201);
+  });
+  router.add("PUT", "/ravix/returns/{}", [&wf](const http::Call& call) {
+    return reply(wf.update_return(call.params[0], read_changes(call), action_context(call)));
+  });
+  router.add("DELETE", "/ravix/returns/{}", [&wf](const http::Call& call) {
+    return reply(wf.delete_return(call.params[0], action_context(call)));
+  });
+}
+
+}  // namespace kestrix::api

@@ -1,0 +1,54 @@
+#include "api/common.hpp"
+
+namespace kestrix::api {
+
+void add_rma_routes(http::Router& router, Workflow& wf) {
+  router.add("GET", "/ravix/rmas", [&wf](const http::Call& call) {
+    only_params(call, {});
+    return read_reply(wf, call, [&](StoreSession& s) { return s.list_rmas(); });
+  });
+  router.add("GET", "/ravix/rmas/stats", [&wf](const http::Call& call) {
+    only_params(call, {});
+    return read_reply(wf, call, [&](StoreSession& s) { return s.rma_stats(); });
+  });
+  router.add("GET", "/ravix/rmas/{}", [&wf](const http::Call& call) {
+    only_params(call, {});
+    std::optional<RmaRecord> r;
+    wf.read(call.now, [&](StoreSession& s) { r = s.find_rma(call.params[0]); });
+    return reply(found(std::move(r), "RMA " + call.params[0]));
+  });
+  router.add("POST", "/ravix/rmas", [&wf](const http::Call& call) {
+    Body b(call.body);
+    b.only({"returnId", "authorizedBy", "returnInstructions", "specialHandling"});
+    RmaIssue in;
+    in.return_key = b.key("returnId");
+    in.authorized_by = b.text("authorizedBy", NAME_LIMIT);
+    in.return_instructions = b.optional_text("returnInstructions", NOTES_LIMIT);
+    in.special_handling = b.optional_text("specialHandling", NOTES_LIMIT);
+    return reply(wf.issue_rma(in, action_context(call)), 201);
+  });
+  router.add("POST", "/ravix/rmas/{}/validate", [&wf](const http::Call& call) {
+    return reply(wf.validate(call.params[0], call.now));
+  });
+  router.add("POST", "/ravix/rmas/{}/receive", [&wf](const http::Call& call) {
+    Body b(call.body);
+    b.only({"receivedBy", "returnLocation", "notes"});
+    Receipt in;
+    in.received_by = b.text("receivedBy", NAME_LIMIT);
+    in.return_location = b.optional_text("returnLocation", SHORT_TEXT_LIMIT);
+    in.notes = b.optional_text("notes", NOTES_LIMIT);
+    return reply(wf.receive(call.params[0], in, action_context(call)));
+  });
+  router.add("POST", "/ravix/rmas/{}/cancel", [&wf](const http::Call& call) {
+    Body b(call.body);
+    b.only({"reason"});
+    return reply(wf.cancel(call.params[0], b.text("reason", NOTES_LIMIT), action_context(call)));
+  });
+  router.add("POST", "/ravix/rmas/{}/extend", [&wf](const http::Call& call) {
+    Body b(call.body);
+    b.only({"days"});
+    return reply(wf.extend(call.params[0], b.integer("days", 1, 365), action_context(call)));
+  });
+}
+
+}  // namespace kestrix::api

@@ -1,0 +1,33 @@
+#pragma once
+// Shared by the workflow_*.cpp files only.
+#include "domain/workflow.hpp"
+
+namespace kestrix {
+
+template <class T, class Fn>
+Result<T> Workflow::act(const ActionContext& ctx, Fn&& fn) {
+  std::optional<T> out;
+  Status failed = store_.write([&](StoreSession& s) -> Status {
+    s.expire_overdue_rmas(ctx.now);
+    return fn(s, out);
+  });
+  if (failed) return *failed;
+  return std::move(*out);
+}
+
+inline void audit(StoreSession& s, const ActionContext& ctx, std::string action, std::optional<Id> return_id,
+                  std::string records, std::string actor) {
+  s.append_audit({ctx.now, std::move(action), return_id, std::move(records), std::move(actor), ctx.body});
+}
+
+inline Error return_not_found(const std::string& key) { return not_found("Return " + key + " not found"); }
+inline Error rma_not_found(const std::string& key) { return not_found("RMA " + key + " not found"); }
+inline Error refund_not_found(const std::string& key) { return not_found("Refund " + key + " not found"); }
+
+// Adds a line to free-text notes, keeping what was there.
+inline Text with_line(const Text& notes, const std::string& line) {
+  if (!notes || notes->empty()) return line;
+  return *notes + "\n" + line;
+}
+
+}  // namespace kestrix

@@ -1,0 +1,134 @@
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "http/server.hpp"
+#include "http/session.hpp"
+
+namespace kestrix::http {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr auto DRAIN_LIMIT = std::chrono::seconds(5);
+
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  Listener(net::io_context& ioc, tcp::acceptor& acceptor, net::ssl::context* tls, ServerShared& shared)
+      : ioc_(ioc), acceptor_(acceptor), tls_(tls), shared_(shared) {}
+
+  void do_accept() {
+    acceptor_.async_accept(net::make_strand(ioc_), [self = shared_from_this()](boost::system::error_code ec,
+                                                                                tcp::socket socket) {
+      self->on_accept(ec, std::move(socket));
+    });
+  }
+
+ private:
+  void on_accept(boost::system::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;  // shutting down
+    if (!ec) {
+      if (tls_)
+        start_tls_session(std::move(socket), *tls_, shared_);
+      else
+        start_plain_session(std::move(socket), shared_);
+    }
+    do_accept();
+  }
+
+  net::io_context& ioc_;
+  tcp::acceptor& acceptor_;
+  net::ssl::context* tls_;
+  ServerShared& shared_;
+};
+
+// Waits until no request is in flight, or the drain limit passes, then stops the loop.
+void stop_when_drained(net::steady_timer& timer, net::io_context& ioc, ServerShared& shared,
+                       std::chrono::steady_clock::time_point deadline) {
+  if (shared.in_flight.load() == 0 || std::chrono::steady_clock::now() >= deadline) {
+    ioc.stop();
+    return;
+  }
+  timer.expires_after(std::chrono::milliseconds(20));
+  timer.async_wait([&timer, &ioc, &shared, deadline](boost::system::error_code) {
+    stop_when_drained(timer, ioc, shared, deadline);
+  });
+}
+
+}  // namespace
+
+int run_server(const ServerOptions& options, const Router& router, const CorsPolicy& cors,
+               const std::function<void(unsigned short)>& on_listening) {
+  net::io_context ioc(options.threads);
+  ServerShared shared{router, cors};
+
+  std::unique_ptr<net::ssl::context> tls;
+  if (options.tls) {
+    tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
+    tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                     net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
+    boost::system::error_code ec;
+    tls->use_certificate_chain_file(options.cert_file, ec);
+    if (ec) {
+      std::fprintf(stderr, "kestrix-service: cannot load the TLS certificate %s: %s\n", options.cert_file.c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+    tls->use_private_key_file(options.key_file, net::ssl::context::pem, ec);
+    if (ec) {
+      std::fprintf(stderr, "kestrix-service: cannot load the TLS key %s: %s\n", options.key_file.c_str(),
+                   ec.message().c_str());
+      return 1;
+    }
+  }
+
+  boost::system::error_code ec;
+  const auto address = net::ip::make_address(options.address, ec);
+  if (ec) {
+    std::fprintf(stderr, "kestrix-service: %s is not an IP address\n", options.address.c_str());
+    return 1;
+  }
+  tcp::acceptor acceptor(ioc);
+  const tcp::endpoint endpoint(address, options.port);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    std::fprintf(stderr, "kestrix-service: cannot listen on %s:%u: %s\n", options.address.c_str(), options.port,
+                 ec.message().c_str());
+    return 1;
+  }
+
+  std::make_shared<Listener>(ioc, acceptor, tls.get(), shared)->do_accept();
+
+  net::steady_timer drain_timer(ioc);
+  net::signal_set signals(ioc, SIGINT, SIGTERM);
+  signals.async_wait([&](boost::system::error_code error, int) {
+    if (error) return;
+    shared.stopping = true;
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    stop_when_drained(drain_timer, ioc, shared, std::chrono::steady_clock::now() + DRAIN_LIMIT);
+  });
+
+  on_listening(acceptor.local_endpoint().port());
+
+  std::vector<std::thread> workers;
+  for (int i = 1; i < options.threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
+  ioc.run();
+  for (auto& t : workers) t.join();
+  return 0;
+}
+
+}  // namespace kestrix::http

@@ -1,0 +1,37 @@
+#pragma once
+// The HTTP(S) server. Only listener.cpp and session.cpp see the networking library; everything
+// else meets the server through this header.
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "http/cors.hpp"
+#include "http/router.hpp"
+
+namespace kestrix::http {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  unsigned short port = 8443;
+  bool tls = true;
+  std::string cert_file, key_file;
+  int threads = 2;
+};
+
+// What every connection shares.
+struct ServerShared {
+  const Router& router;
+  const CorsPolicy& cors;
+  std::atomic<int> in_flight{0};
+  std::atomic<bool> stopping{false};
+};
+
+inline constexpr std::size_t BODY_LIMIT = 64 * 1024;
+
+// Serves until SIGTERM or SIGINT, then lets requests in flight finish (at most 5 s). Calls
+// `on_listening` with the bound port once it accepts. Returns the process exit status;
+// start-up failures are reported on standard error.
+int run_server(const ServerOptions& options, const Router& router, const CorsPolicy& cors,
+               const std::function<void(unsigned short)>& on_listening);
+
+}  // namespace kestrix::http

@@ -1,0 +1,178 @@
+#include "http/session.hpp"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "http/errors.hpp"
+
+namespace kestrix::http {
+
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+// A client gets this long to send a whole request (and an idle keep-alive connection this
+// long before it is closed); a slow writer cannot hold a connection open for ever.
+constexpr auto READ_TIMEOUT = std::chrono::seconds(15);
+constexpr auto WRITE_TIMEOUT = std::chrono::seconds(30);
+constexpr std::size_t HEADER_LIMIT = 16 * 1024;
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>> {
+ public:
+  Session(tcp::socket&& socket, ServerShared& shared) requires std::is_same_v<Stream, beast::tcp_stream>
+      : stream_(std::move(socket)), shared_(shared) {}
+  Session(tcp::socket&& socket, net::ssl::context& tls, ServerShared& shared)
+      requires(!std::is_same_v<Stream, beast::tcp_stream>)
+      : stream_(std::move(socket), tls), shared_(shared) {}
+
+  void run() {
+    net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->start(); });
+  }
+
+ private:
+  void start() {
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      do_read();
+    } else {
+      beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+      stream_.async_handshake(net::ssl::stream_base::server,
+                              beast::bind_front_handler(&Session::on_handshake, this->shared_from_this()));
+    }
+  }
+
+  void on_handshake(beast::error_code ec) {
+    if (ec) return;  // a client that cannot speak TLS to us; nothing to answer
+    do_read();
+  }
+
+  void do_read() {
+    parser_.emplace();
+    parser_->body_limit(BODY_LIMIT);
+    parser_->header_limit(HEADER_LIMIT);
+    beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+    bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, this->shared_from_this()));
+  }
+
+  void on_read(beast::error_code ec, std::size_t) {
+    started_ = std::chrono::steady_clock::now();
+    if (ec == bhttp::error::end_of_stream) return do_close();
+    if (ec == bhttp::error::body_limit) {
+      return answer_failure(413, "Request body is larger than 64 KiB");
+    }
+    if (ec && ec.category() == bhttp::make_error_code(bhttp::error::end_of_stream).category() && ec != bhttp::error::partial_message) {
+      return answer_failure(400, "Malformed HTTP request");
+    }
+    if (ec) return;  // time-out, reset or cancelled: the connection is gone
+    handle(parser_->get());
+  }
+
+  void handle(const bhttp::request<bhttp::string_body>& req) {
+    Request r;
+    r.method = std::string(req.method_string());
+    r.target = std::string(req.target());
+    r.body = req.body();
+    if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
+    ++shared_.in_flight;
+    Response out;
+    if (req.method() == bhttp::verb::options) {
+      out = shared_.cors.preflight(r);
+    } else if (shared_.cors.refuses(r)) {
+      out = shared_.cors.refusal();
+    } else {
+      out = shared_.router.handle(r);
+      shared_.cors.decorate(r, out);
+    }
+    send(std::move(out), req.keep_alive(), r.method, r.target);
+  }
+
+  void answer_failure(int status, const char* message) {
+    ++shared_.in_flight;
+    const auto& req = parser_->get();
+    send(Response{status, error_body(message), {}}, false, std::string(req.method_string()),
+         std::string(req.target()));
+  }
+
+  void send(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    res_ = {};
+    res_.version(11);
+    res_.result(static_cast<unsigned>(out.status));
+    if (!out.body.empty()) res_.set(bhttp::field::content_type, "application/json; charset=utf-8");
+    res_.set(bhttp::field::cache_control, "no-store");
+    for (auto& [name, value] : out.headers) res_.insert(name, value);
+    res_.body() = std::move(out.body);
+    res_.keep_alive(keep_alive && !shared_.stopping);
+    res_.prepare_payload();
+    log(method, target, out.status);
+    beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
+    bhttp::async_write(stream_, res_, beast::bind_front_handler(&Session::on_write, this->shared_from_this()));
+  }
+
+  // One line per request: never a body, a query or anything a customer typed.
+  void log(const std::string& method, const std::string& target, int status) const {
+    const auto path = std::string_view(target).substr(0, target.find('?'));
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
+    std::fprintf(stderr, "%s %.*s %d %.2fms\n", method.c_str(), static_cast<int>(std::min<std::size_t>(path.size(), 200)),
+                 path.data(), status, ms);
+  }
+
+  void on_write(beast::error_code ec, std::size_t) {
+    --shared_.in_flight;
+    if (ec) return;
+    if (!res_.keep_alive()) return do_close();
+    do_read();
+  }
+
+  void do_close() {
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      beast::error_code ec;
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+      drain();
+    } else {
+      beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+      stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
+    }
+  }
+
+  // Reads and drops what the client still sends after our last answer: closing with unread
+  // data would reset the connection and could destroy that answer (a 413) before it is read.
+  void drain() {
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      stream_.expires_after(std::chrono::seconds(2));
+      stream_.async_read_some(net::buffer(discard_), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+        if (!ec) self->drain();
+      });
+    }
+  }
+
+  Stream stream_;
+  ServerShared& shared_;
+  std::array<char, 4096> discard_{};
+  beast::flat_buffer buffer_;
+  std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  bhttp::response<bhttp::string_body> res_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
+
+void start_plain_session(tcp::socket&& socket, ServerShared& shared) {
+  std::make_shared<Session<beast::tcp_stream>>(std::move(socket), shared)->run();
+}
+
+void start_tls_session(tcp::socket&& socket, net::ssl::context& tls, ServerShared& shared) {
+  std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(std::move(socket), tls, shared)->run();
+}
+
+}  // namespace kestrix::http

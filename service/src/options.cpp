@@ -1,0 +1,139 @@
+#include "options.hpp"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace kestrix {
+
+namespace {
+
+bool parse_int(const std::string& text, int min, int max, int& out) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < min || n > max) return false;
+  out = n;
+  return true;
+}
+
+// "127.0.0.1:8443", "[::1]:8443", "localhost:8443".
+bool parse_listen(const std::string& text, Options& o) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  std::string host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host == "localhost") host = "127.0.0.1";
+  int port = 0;
+  if (!parse_int(text.substr(colon + 1), 0, 65535, port)) return false;
+  o.listen_address = host;
+  o.listen_port = static_cast<unsigned short>(port);
+  return true;
+}
+
+}  // namespace
+
+bool is_loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+
+std::string default_database_path() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestrix/returns.db";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/kestrix/returns.db";
+}
+
+std::string usage_text() {
+  return R"(Usage: kestrix-service [options]
+
+The Kestrix returns service: HTTPS and JSON under /ravix.
+
+  --listen HOST:PORT      address to listen on (default 127.0.0.1:8443; port 0 picks a free one)
+  --db URL                sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db)
+  --tls-cert PEM          certificate chain to present (with --tls-key)
+  --tls-key PEM           private key of the certificate
+  --plain-http            serve plain HTTP instead of HTTPS (loopback addresses only)
+  --allow-origin ORIGIN   another page origin allowed to call the service (repeatable;
+                          kestrix://localhost is always allowed)
+  --seed-demo N           fill an empty database with N demo returns
+  --rma-days N            days an RMA stays valid (default 30)
+  --review-above AMOUNT   returns priced above AMOUNT dollars wait for an RMA to be issued
+  --sync full|normal      full (default): every committed action survives a power loss;
+                          normal: faster, may lose the last actions on a power loss
+  --threads N             worker threads (default: one per core, at least 2)
+  --help                  show this text
+  --version               show the version
+)";
+}
+
+ParsedOptions parse_options(const std::vector<std::string>& args) {
+  ParsedOptions p;
+  Options& o = p.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        p.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--plain-http") {
+      o.plain_http = true;
+    } else if (a == "--listen") {
+      if (!value(v)) return p;
+      if (!parse_listen(v, o)) return p.error = "--listen takes HOST:PORT, for example 127.0.0.1:8443", p;
+    } else if (a == "--db") {
+      if (!value(o.db)) return p;
+    } else if (a == "--tls-cert") {
+      if (!value(o.tls_cert)) return p;
+    } else if (a == "--tls-key") {
+      if (!value(o.tls_key)) return p;
+    } else if (a == "--allow-origin") {
+      if (!value(v)) return p;
+      o.allowed_origins.push_back(v);
+    } else if (a == "--seed-demo") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 0, 100000, o.seed_demo)) return p.error = "--seed-demo takes a count from 0 to 100000", p;
+    } else if (a == "--rma-days") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 1, 365, o.rma_days)) return p.error = "--rma-days takes a number of days from 1 to 365", p;
+    } else if (a == "--threads") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 1, 64, o.threads)) return p.error = "--threads takes a number from 1 to 64", p;
+    } else if (a == "--review-above") {
+      if (!value(v)) return p;
+      char* end = nullptr;
+      const double d = std::strtod(v.c_str(), &end);
+      auto cents = (end && *end == '\0' && !v.empty()) ? cents_from_dollars(d) : std::nullopt;
+      if (!cents) return p.error = "--review-above takes an amount of dollars, for example 500 or 499.99", p;
+      o.review_above = cents;
+    } else if (a == "--sync") {
+      if (!value(v)) return p;
+      if (v == "full")
+        o.sync = SyncMode::Full;
+      else if (v == "normal")
+        o.sync = SyncMode::Normal;
+      else
+        return p.error = "--sync takes full or normal", p;
+    } else {
+      return p.error = "unknown option " + a + " (see --help)", p;
+    }
+  }
+  if (o.help || o.version) return p;
+  if (o.plain_http && (!o.tls_cert.empty() || !o.tls_key.empty()))
+    return p.error = "--plain-http and --tls-cert/--tls-key exclude each other", p;
+  if (o.plain_http && !is_loopback(o.listen_address))
+    return p.error = "--plain-http is allowed only on a loopback address (127.0.0.1 or ::1): without TLS, "
+                     "anyone on the network could read the returns and customers' data",
+           p;
+  if (!o.plain_http && (o.tls_cert.empty() || o.tls_key.empty()))
+    return p.error = "the service speaks HTTPS: give --tls-cert PEM and --tls-key PEM (or --plain-http on a "
+                     "loopback address for local tests)",
+           p;
+  return p;
+}
+
+}  // namespace kestrix

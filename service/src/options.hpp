@@ -1,0 +1,37 @@
+#pragma once
+// The command line of kestrix-service.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/money.hpp"
+#include "store/store.hpp"
+
+namespace kestrix {
+
+struct Options {
+  std::string listen_address = "127.0.0.1";
+  unsigned short listen_port = 8443;
+  std::string db;  // empty: the default file under $XDG_DATA_HOME
+  std::string tls_cert, tls_key;
+  bool plain_http = false;
+  std::vector<std::string> allowed_origins;
+  int seed_demo = 0;
+  int rma_days = 30;
+  std::optional<Cents> review_above;
+  SyncMode sync = SyncMode::Full;
+  int threads = 0;  // 0: one per core, at least two
+  bool help = false, version = false;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line is usable
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& args);
+std::string usage_text();
+std::string default_database_path();
+bool is_loopback(const std::string& address);
+
+}  // namespace kestrix

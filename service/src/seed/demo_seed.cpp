@@ -1,0 +1,343 @@
+#include "seed/demo_seed.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "domain/codes.hpp"
+#include "domain/workflow.hpp"
+
+namespace kestrix {
+
+namespace {
+
+enum class Goal {
+  Requested, RmaIssued, InTransit, Received, Inspecting, Approved, Denied, CancelledRma, Refunded, Restocked,
+  Disposed, Deleted
+};
+enum class Action { Create, Issue, Track, Extend, Receive, Inspect, Decide, Process, Finish, CancelRma, Delete };
+
+constexpr std::array<const char*, 16> FIRST = {"Avery", "Jordan", "Priya",  "Mateo", "Chen",  "Fatima",
+                                               "Liam",  "Sofia",  "Noah",   "Amara", "Elena", "Kenji",
+                                               "Grace", "Omar",   "Hannah", "Lucas"};
+constexpr std::array<const char*, 16> LAST = {"Whitaker", "Okafor", "Lindqvist", "Moreau",  "Tanaka", "Alvarez",
+                                              "Brennan",  "Kowalski", "Haddad",  "Nguyen",  "Fischer", "Osei",
+                                              "Ramirez",  "Sato",   "Patel",     "Donovan"};
+constexpr std::array<const char*, 5> STAFF = {"Dana Whitfield", "Marcus Bell", "Ines Carvalho", "Tom Reyes",
+                                              "Yuki Mori"};
+constexpr std::array<const char*, 4> CARRIERS = {"UPS", "USPS", "FedEx", "DHL"};
+constexpr std::array<const char*, 6> BINS = {"Dock A / Bin 3", "Dock A / Bin 7", "Dock B / Bin 1",
+                                             "Returns cage", "Shelf R-12", "Quarantine rack"};
+
+struct Plan {
+  Goal goal = Goal::RmaIssued;
+  NewReturn input;
+  bool review = false;
+  std::string grade = "A";
+  bool quick = true;
+  std::string refund_type = "FULL";  // or DENY
+  std::vector<std::pair<Millis, Action>> steps;
+  // Filled as the actions succeed.
+  std::string key, rma_number, refund_id;
+  bool broken = false;
+};
+
+class Seeder {
+ public:
+  Seeder(Store& store, int count, Millis now)
+      : normal_(store, Policy{30, std::nullopt}), review_(store, Policy{30, Cents{0}}), count_(count), now_(now) {}
+
+  int run() {
+    plan_all();
+    struct Event {
+      Millis at;
+      std::size_t plan, step;
+    };
+    std::vector<Event> events;
+    for (std::size_t p = 0; p < plans_.size(); ++p)
+      for (std::size_t s = 0; s < plans_[p].steps.size(); ++s) events.push_back({plans_[p].steps[s].first, p, s});
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+    for (const auto& e : events) {
+      Plan& p = plans_[e.plan];
+      if (p.broken) continue;
+      if (!perform(p, p.steps[e.step].second, e.at)) p.broken = true;
+    }
+    return static_cast<int>(plans_.size());
+  }
+
+ private:
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+  template <class T, std::size_t N>
+  T pick_of(const std::array<T, N>& a) {
+    return a[pick(N)];
+  }
+  std::string staff() { return pick_of(STAFF); }
+
+  Goal random_goal(double age_days) {
+    // Recent returns are still on their way; older ones have mostly been decided.
+    struct W {
+      Goal g;
+      double recent, old;
+    };
+    static constexpr W weights[] = {
+        {Goal::Requested, 3, 0},   {Goal::RmaIssued, 12, 1}, {Goal::InTransit, 12, 0},  {Goal::Received, 10, 0},
+        {Goal::Inspecting, 8, 1},  {Goal::Approved, 5, 1},   {Goal::Denied, 5, 6},      {Goal::CancelledRma, 2, 3},
+        {Goal::Refunded, 15, 25},  {Goal::Restocked, 15, 40}, {Goal::Disposed, 7, 20},  {Goal::Deleted, 1, 1}};
+    const bool recent = age_days < 25;
+    double total = 0;
+    for (const auto& w : weights) total += recent ? w.recent : w.old;
+    double x = uniform(0, total);
+    for (const auto& w : weights) {
+      x -= recent ? w.recent : w.old;
+      if (x <= 0) return w.g;
+    }
+    return Goal::Restocked;
+  }
+
+  void plan_all() {
+    const Millis span = 90 * MILLIS_PER_DAY;
+    for (int i = 0; i < count_; ++i) {
+      Plan p;
+      const Millis created = std::min<Millis>(now_ - span + static_cast<Millis>((i + uniform(0, 1)) * span / count_),
+                                              now_ - 3'600'000);
+      const double age_days = static_cast<double>(now_ - created) / MILLIS_PER_DAY;
+      p.goal = random_goal(age_days);
+      fill_input(p, i);
+      p.steps.push_back({created, Action::Create});
+      plans_.push_back(std::move(p));
+    }
+    force_coverage();
+    for (auto& p : plans_) plan_steps(p);
+  }
+
+  void fill_input(Plan& p, int i) {
+    NewReturn& in = p.input;
+    const double t = uniform(0, 1);
+    in.type = std::string(i < 3 ? codes::RETURN_TYPES[static_cast<std::size_t>(i)]
+                                : t < 0.8 ? "CUSTOMER_RETURN" : t < 0.92 ? "SUPPLIER_RETURN" : "INTERNAL_RETURN");
+    in.reason = std::string(codes::RETURN_REASONS[static_cast<std::size_t>(i) % codes::RETURN_REASONS.size()]);
+    if (i >= static_cast<int>(codes::RETURN_REASONS.size()))
+      in.reason = std::string(codes::RETURN_REASONS[pick(codes::RETURN_REASONS.size())]);
+    const std::string first = pick_of(FIRST), last = pick_of(LAST);
+    if (in.type != "INTERNAL_RETURN") {
+      in.customer_name = first + " " + last;
+      std::string mail = first + "." + last + "@example.com";
+      std::transform(mail.begin(), mail.end(), mail.begin(), [](unsigned char c) { return std::tolower(c); });
+      in.customer_email = mail;
+    }
+    char order[32];
+    std::snprintf(order, sizeof order, "ORD-%06d", 480000 + i * 7 + static_cast<int>(pick(7)));
+    in.order_id = std::string(order);
+    static constexpr std::array<Cents, 12> PRICES = {1999, 2450, 3999, 5900, 7999, 12900,
+                                                     18999, 24900, 34999, 64900, 129900, 189900};
+    in.original_price = pick_of(PRICES);
+    in.shipping_cost = pick(3) == 0 ? 0 : static_cast<Cents>(599 + pick(4) * 300);
+    if (pick(3) == 0) in.reason_details = std::string("Customer reports: ") + reason_story(in.reason);
+    p.review = p.goal == Goal::Requested || (in.original_price > 100000 && pick(2) == 0);
+    static constexpr std::array<const char*, 5> GRADES = {"A", "A", "B", "C", "D"};
+    p.grade = pick(10) == 0 ? "F" : pick_of(GRADES);
+    p.quick = pick(5) < 3;
+    static constexpr std::array<const char*, 6> TYPES = {"FULL", "FULL", "FULL", "PARTIAL", "STORE_CREDIT",
+                                                         "REPLACEMENT"};
+    p.refund_type = pick_of(TYPES);
+    if (p.goal == Goal::Denied) p.refund_type = "DENY";
+  }
+
+  static const char* reason_story(const std::string& reason) {
+    if (reason == "DEFECTIVE") return "stops working after a few minutes.";
+    if (reason == "WRONG_ITEM") return "received a different model than ordered.";
+    if (reason == "NOT_AS_DESCRIBED") return "colour and size differ from the listing.";
+    if (reason == "DAMAGED_IN_SHIPPING") return "box crushed on arrival, item cracked.";
+    if (reason == "MISSING_PARTS") return "power adapter missing from the box.";
+    if (reason == "ARRIVED_LATE") return "arrived after the event it was bought for.";
+    return "no longer needed.";
+  }
+
+  // Makes sure a small demo still shows every status, grade and refund type, and a few RMAs
+  // about to expire.
+  void force_coverage() {
+    static constexpr Goal cover[] = {Goal::Requested, Goal::RmaIssued,    Goal::InTransit, Goal::Received,
+                                     Goal::Inspecting, Goal::Approved,    Goal::Approved,  Goal::Approved,
+                                     Goal::Denied,     Goal::CancelledRma, Goal::Refunded, Goal::Refunded,
+                                     Goal::Refunded,   Goal::Refunded,    Goal::Restocked, Goal::Disposed,
+                                     Goal::Deleted};
+    static constexpr std::array<const char*, 4> refund_types = {"FULL", "PARTIAL", "STORE_CREDIT", "REPLACEMENT"};
+    static constexpr std::array<const char*, 5> grades = {"A", "B", "C", "D", "F"};
+    std::size_t next = 0, refunds = 0, inspections = 0, expiring = 0;
+    for (auto& p : plans_) {
+      const double age = static_cast<double>(now_ - p.steps[0].first) / MILLIS_PER_DAY;
+      if (age >= 23 && age < 29 && expiring < 3) {
+        p.goal = expiring++ % 2 ? Goal::InTransit : Goal::RmaIssued;
+        p.review = false;
+        continue;
+      }
+      if (age < 2 || age > 20 || next >= std::size(cover)) continue;
+      p.goal = cover[next++];
+      p.review = p.goal == Goal::Requested;
+      if (p.goal == Goal::Denied) p.refund_type = "DENY";
+      if (p.goal == Goal::Approved || p.goal == Goal::Refunded) p.refund_type = refund_types[refunds++ % 4];
+      if (p.goal >= Goal::Inspecting && p.goal != Goal::CancelledRma && p.goal != Goal::Deleted)
+        p.grade = grades[inspections++ % 5];
+    }
+  }
+
+  void plan_steps(Plan& p) {
+    std::vector<Action> chain;
+    if (p.review && p.goal != Goal::Requested) chain.push_back(Action::Issue);
+    switch (p.goal) {
+      case Goal::Requested: break;
+      case Goal::RmaIssued:
+        if (pick(4) == 0) chain.push_back(Action::Extend);
+        break;
+      case Goal::CancelledRma: chain.push_back(Action::CancelRma); break;
+      case Goal::Deleted: chain.push_back(Action::Delete); break;
+      default: {
+        chain.push_back(Action::Track);
+        if (p.goal == Goal::InTransit) break;
+        chain.push_back(Action::Receive);
+        if (p.goal == Goal::Received) break;
+        chain.push_back(Action::Inspect);
+        if (p.goal == Goal::Inspecting) break;
+        if (p.goal == Goal::Denied || p.goal == Goal::Restocked || p.goal == Goal::Disposed) {
+          if (p.goal == Goal::Disposed && p.grade != "F" && p.grade != "D") p.grade = "D";
+          if (p.goal == Goal::Restocked && (p.grade == "D" || p.grade == "F")) p.grade = "B";
+        }
+        chain.push_back(Action::Decide);
+        if (p.goal == Goal::Approved || p.goal == Goal::Denied) break;
+        if (p.refund_type != "DENY") chain.push_back(Action::Process);
+        if (p.goal == Goal::Refunded) break;
+        chain.push_back(Action::Finish);
+      }
+    }
+    // Spread the steps over the time the return has had, goods arriving within days.
+    Millis t = p.steps[0].first;
+    const Millis available = now_ - t - 60'000;
+    const Millis share = available / static_cast<Millis>(chain.size() + 1);
+    for (Action a : chain) {
+      Millis gap = static_cast<Millis>(static_cast<double>(share) * uniform(0.3, 1.0));
+      if (a == Action::Track || a == Action::Receive || a == Action::Issue) gap = std::min<Millis>(gap, 5 * MILLIS_PER_DAY);
+      t += std::max<Millis>(gap, 1000);
+      p.steps.push_back({t, a});
+    }
+  }
+
+  bool perform(Plan& p, Action a, Millis at) {
+    const ActionContext ctx{at, R"({"source":"demo data"})"};
+    switch (a) {
+      case Action::Create: {
+        auto r = (p.review ? review_ : normal_).create_return(p.input, ctx);
+        if (!r) return report(p, r.error());
+        p.key = std::to_string(r->id);
+        p.rma_number = r->rma_number;
+        return true;
+      }
+      case Action::Issue: return ok(p, normal_.issue_rma({p.key, staff(), std::nullopt, std::nullopt}, ctx));
+      case Action::Track: {
+        ReturnChanges c;
+        const std::string carrier = pick_of(CARRIERS);
+        c.return_carrier = Text(carrier);
+        char tracking[40];
+        std::snprintf(tracking, sizeof tracking, "%s%010llu", carrier == "UPS" ? "1Z" : "TRK",
+                      static_cast<unsigned long long>(rng_() % 10'000'000'000ULL));
+        c.return_tracking_number = Text(std::string(tracking));
+        return ok(p, normal_.update_return(p.key, c, ctx));
+      }
+      case Action::Extend: return ok(p, normal_.extend(p.rma_number, 14, ctx));
+      case Action::Receive: {
+        Receipt r{staff(), std::string(pick_of(BINS)), std::nullopt};
+        return ok(p, normal_.receive(p.rma_number, r, ctx));
+      }
+      case Action::Inspect: {
+        NewInspection in = Workflow::quick_inspection(p.key, staff(), p.grade, std::nullopt);
+        if (!p.quick) {
+          in.has_original_packaging = pick(3) != 0;
+          in.has_all_accessories = pick(4) != 0;
+          in.has_physical_damage = p.grade == "D" || p.grade == "F" || pick(6) == 0;
+          if (in.has_physical_damage) in.damage_description = "Scuffed casing and a dent on one corner.";
+          if (p.input.type == "SUPPLIER_RETURN") in.recommended_disposition = "RETURN_TO_SUPPLIER";
+        }
+        return ok(p, normal_.inspect(in, ctx));
+      }
+      case Action::Decide: return decide(p, ctx);
+      case Action::Process: {
+        static constexpr std::array<const char*, 6> methods = {"Original Payment", "PayPal", "Credit Card",
+                                                               "Bank Transfer", "Store Credit", "Check"};
+        Payment pay{staff(), std::string(pick_of(methods)), std::nullopt, std::nullopt};
+        char tx[32];
+        std::snprintf(tx, sizeof tx, "TX-%08llu", static_cast<unsigned long long>(rng_() % 100'000'000ULL));
+        pay.transaction_id = std::string(tx);
+        return ok(p, normal_.process(p.refund_id, pay, ctx));
+      }
+      case Action::Finish: {
+        ReturnChanges c;
+        c.status = (p.grade == "D" || p.grade == "F") ? "DISPOSED" : "RESTOCKED";
+        if (p.goal == Goal::Disposed) c.status = "DISPOSED";
+        if (p.goal == Goal::Restocked) c.status = "RESTOCKED";
+        return ok(p, normal_.update_return(p.key, c, ctx));
+      }
+      case Action::CancelRma: return ok(p, normal_.cancel(p.rma_number, "Customer decided to keep the item", ctx));
+      case Action::Delete: return ok(p, normal_.delete_return(p.key, ctx));
+    }
+    return false;
+  }
+
+  bool decide(Plan& p, const ActionContext& ctx) {
+    Result<RefundRecord> r = Error{ErrorKind::Internal, ""};
+    if (p.refund_type == "DENY") {
+      r = normal_.deny({p.key, "Damage caused by misuse; outside the return policy"}, ctx);
+    } else if (p.refund_type == "FULL") {
+      r = normal_.approve_full({p.key, staff(), p.input.shipping_cost > 0 && pick(2) == 0}, ctx);
+    } else {
+      RefundApproval in;
+      in.return_key = p.key;
+      in.refund_type = p.refund_type;
+      in.approved_by = staff();
+      const Cents price = p.input.original_price;
+      if (p.refund_type == "PARTIAL") {
+        in.refund_amount = price * 70 / 100;
+        in.restocking_fee = price * 15 / 100;
+        in.notes = std::string("Partial refund: item shows wear.");
+      } else if (p.refund_type == "STORE_CREDIT") {
+        in.refund_amount = price;
+      } else {
+        in.refund_amount = 0;
+        in.notes = std::string("Replacement unit shipped.");
+      }
+      r = normal_.approve(in, ctx);
+    }
+    if (!r) return report(p, r.error());
+    p.refund_id = r->refund_id;
+    return true;
+  }
+
+  template <class T>
+  bool ok(Plan& p, const Result<T>& r) {
+    return r ? true : report(p, r.error());
+  }
+
+  bool report(const Plan& p, const Error& e) {
+    std::fprintf(stderr, "kestrix-service: demo return %s stopped early: %s\n", p.rma_number.c_str(), e.message.c_str());
+    return false;
+  }
+
+  Workflow normal_, review_;
+  int count_;
+  Millis now_;
+  std::mt19937_64 rng_{20260315};
+  std::vector<Plan> plans_;
+};
+
+}  // namespace
+
+int seed_demo(Store& store, int count, Millis now) {
+  bool empty = false;
+  store.read([&](StoreSession& s) { empty = s.is_empty(); });
+  if (!empty || count <= 0) return 0;
+  return Seeder(store, count, now).run();
+}
+
+}  // namespace kestrix

@@ -1,0 +1,99 @@
+#pragma once
+// A thin owner of one sqlite3 handle with a cache of prepared statements. Every value reaches
+// SQL through a bound parameter.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "store/store.hpp"
+
+namespace kestrix::sqlite {
+
+class Statement {
+ public:
+  Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)), db_(other.db_) {}
+  Statement& operator=(Statement&&) = delete;
+  // Statements are cached by their connection: done with, they are only reset.
+  ~Statement() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+  void bind(int i, std::int64_t v) { check(sqlite3_bind_int64(stmt_, i, v)); }
+  void bind(int i, int v) { check(sqlite3_bind_int64(stmt_, i, v)); }
+  void bind(int i, bool v) { check(sqlite3_bind_int(stmt_, i, v ? 1 : 0)); }
+  void bind(int i, std::string_view v) {
+    check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+  }
+  void bind(int i, const std::string& v) { bind(i, std::string_view(v)); }
+  void bind(int i, const char* v) { bind(i, std::string_view(v)); }
+  void bind(int i, std::nullopt_t) { check(sqlite3_bind_null(stmt_, i)); }
+  template <class T>
+  void bind(int i, const std::optional<T>& v) {
+    if (v)
+      bind(i, *v);
+    else
+      bind(i, std::nullopt);
+  }
+
+  // True while a row is available.
+  bool step();
+  void run() {
+    while (step()) {
+    }
+  }
+
+  std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  std::string text(int col) const;
+  std::optional<std::string> optional_text(int col) const {
+    return is_null(col) ? std::nullopt : std::optional<std::string>(text(col));
+  }
+  std::optional<std::int64_t> optional_integer(int col) const {
+    return is_null(col) ? std::nullopt : std::optional<std::int64_t>(integer(col));
+  }
+
+ private:
+  void check(int rc);
+  sqlite3_stmt* stmt_;
+  sqlite3* db_;
+};
+
+class Connection {
+ public:
+  Connection(const std::string& path, bool create);
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  void exec(const char* sql);
+  // A cached statement with the arguments bound from 1 on.
+  template <class... Args>
+  Statement query(const char* sql, const Args&... args) {
+    Statement st(prepare(sql), db_);
+    int i = 1;
+    (st.bind(i++, args), ...);
+    return st;
+  }
+  std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
+  int changes() const { return sqlite3_changes(db_); }
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3_stmt* prepare(const char* sql);
+  sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> cache_;
+};
+
+[[noreturn]] void fail(sqlite3* db, std::string_view what);
+
+}  // namespace kestrix::sqlite

@@ -1,0 +1,395 @@
+#include "store/sqlite/sqlite_session.hpp"
+
+#include <cctype>
+
+#include "domain/codes.hpp"
+#include "store/sqlite/rows.hpp"
+
+namespace kestrix::sqlite {
+
+namespace {
+
+// A key of digits alone is an id; anything else is a business number.
+std::optional<Id> key_as_id(std::string_view key) {
+  if (key.empty() || key.size() > 18) return std::nullopt;
+  Id id = 0;
+  for (char c : key) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::size_t code_points(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// An FTS5 phrase: the text as one quoted string, so no character of it is query syntax.
+std::string fts_phrase(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::optional<ReturnRecord> SqliteSession::find_return(std::string_view key) {
+  if (auto id = key_as_id(key)) return find_return_by_id(*id);
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE rma_number = ? AND deleted = 0", key);
+  return read_one<ReturnRecord>(st, read_return);
+}
+
+std::optional<ReturnRecord> SqliteSession::find_return_by_id(Id id) {
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ? AND deleted = 0", id);
+  return read_one<ReturnRecord>(st, read_return);
+}
+
+std::optional<RmaRecord> SqliteSession::find_rma(std::string_view key) {
+  if (auto id = key_as_id(key)) {
+    auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE id = ?", *id);
+    return read_one<RmaRecord>(st, read_rma);
+  }
+  auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE rma_number = ?", key);
+  return read_one<RmaRecord>(st, read_rma);
+}
+
+std::optional<RmaRecord> SqliteSession::find_rma_of_return(Id return_id) {
+  auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE return_id = ?", return_id);
+  return read_one<RmaRecord>(st, read_rma);
+}
+
+std::optional<InspectionRecord> SqliteSession::find_inspection(std::string_view key) {
+  if (auto id = key_as_id(key)) {
+    auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE id = ?", *id);
+    return read_one<InspectionRecord>(st, read_inspection);
+  }
+  auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE inspection_id = ?", key);
+  return read_one<InspectionRecord>(st, read_inspection);
+}
+
+std::optional<RefundRecord> SqliteSession::find_refund(std::string_view key) {
+  if (auto id = key_as_id(key)) {
+    auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE id = ?", *id);
+    return read_one<RefundRecord>(st, read_refund);
+  }
+  auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE refund_id = ?", key);
+  return read_one<RefundRecord>(st, read_refund);
+}
+
+std::optional<RefundRecord> SqliteSession::find_refund_of_return(Id return_id) {
+  auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE return_id = ?", return_id);
+  return read_one<RefundRecord>(st, read_refund);
+}
+
+// One fixed statement per leading filter, so the matching partial index drives the scan; the
+// other filters are checked on the rows it yields.
+std::vector<ReturnRecord> SqliteSession::list_returns(const ReturnFilter& f) {
+  if (f.status) {
+    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                        " FROM returns WHERE deleted = 0 AND status = ?1 AND (?2 IS NULL OR type = ?2)"
+                        " AND (?3 IS NULL OR reason = ?3) ORDER BY id DESC LIMIT ?4",
+                        f.status, f.type, f.reason, f.limit);
+    return read_all<ReturnRecord>(st, read_return);
+  }
+  if (f.type) {
+    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                        " FROM returns WHERE deleted = 0 AND type = ?1 AND (?2 IS NULL OR reason = ?2)"
+                        " ORDER BY id DESC LIMIT ?3",
+                        f.type, f.reason, f.limit);
+    return read_all<ReturnRecord>(st, read_return);
+  }
+  if (f.reason) {
+    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                        " FROM returns WHERE deleted = 0 AND reason = ?1 ORDER BY id DESC LIMIT ?2",
+                        f.reason, f.limit);
+    return read_all<ReturnRecord>(st, read_return);
+  }
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE deleted = 0 ORDER BY id DESC LIMIT ?",
+                      f.limit);
+  return read_all<ReturnRecord>(st, read_return);
+}
+
+std::vector<ReturnRecord> SqliteSession::list_returns_before_receipt(int limit) {
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                      " FROM returns WHERE deleted = 0 AND status IN ('REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT')"
+                      " ORDER BY id DESC LIMIT ?",
+                      limit);
+  return read_all<ReturnRecord>(st, read_return);
+}
+
+std::vector<ReturnRecord> SqliteSession::list_returns_created_since(Millis since, int limit) {
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                      " FROM returns WHERE deleted = 0 AND created_at >= ? ORDER BY created_at DESC, id DESC LIMIT ?",
+                      since, limit);
+  return read_all<ReturnRecord>(st, read_return);
+}
+
+std::vector<ReturnRecord> SqliteSession::search_returns(std::string_view text, int limit) {
+  if (code_points(text) >= 3) {
+    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                        " FROM returns WHERE id IN (SELECT rowid FROM returns_search WHERE returns_search MATCH ?1"
+                        " ORDER BY rowid DESC LIMIT ?2) ORDER BY id DESC",
+                        fts_phrase(text), limit);
+    return read_all<ReturnRecord>(st, read_return);
+  }
+  // Too short for trigrams: a plain scan, newest first, that stops at the limit.
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                      " FROM returns WHERE deleted = 0 AND (instr(lower(rma_number), ?1)"
+                      " OR instr(lower(coalesce(order_id, '')), ?1) OR instr(lower(coalesce(customer_name, '')), ?1)"
+                      " OR instr(lower(coalesce(customer_email, '')), ?1)"
+                      " OR instr(lower(coalesce(return_tracking_number, '')), ?1)) ORDER BY id DESC LIMIT ?2",
+                      ascii_lower(text), limit);
+  return read_all<ReturnRecord>(st, read_return);
+}
+
+std::vector<ReturnRecord> SqliteSession::list_returns_queue(std::string_view status, int limit) {
+  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                      " FROM returns WHERE deleted = 0 AND status = ? ORDER BY received_at, id LIMIT ?",
+                      status, limit);
+  return read_all<ReturnRecord>(st, read_return);
+}
+
+std::vector<RmaRecord> SqliteSession::list_rmas() {
+  auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas ORDER BY authorized_at DESC, id DESC");
+  return read_all<RmaRecord>(st, read_rma);
+}
+
+std::vector<InspectionRecord> SqliteSession::list_inspections(const InspectionFilter& f) {
+  if (f.grade) {
+    auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE grade = ? ORDER BY id DESC LIMIT ?",
+                        f.grade, f.limit);
+    return read_all<InspectionRecord>(st, read_inspection);
+  }
+  auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections ORDER BY id DESC LIMIT ?", f.limit);
+  return read_all<InspectionRecord>(st, read_inspection);
+}
+
+std::vector<RefundRecord> SqliteSession::list_refunds(const RefundFilter& f) {
+  if (f.status) {
+    auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS
+                        " FROM refunds WHERE status = ?1 AND (?2 IS NULL OR refund_type = ?2) ORDER BY id DESC LIMIT ?3",
+                        f.status, f.type, f.limit);
+    return read_all<RefundRecord>(st, read_refund);
+  }
+  if (f.type) {
+    auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE refund_type = ? ORDER BY id DESC LIMIT ?",
+                        f.type, f.limit);
+    return read_all<RefundRecord>(st, read_refund);
+  }
+  auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds ORDER BY id DESC LIMIT ?", f.limit);
+  return read_all<RefundRecord>(st, read_refund);
+}
+
+namespace {
+
+// All counters whose name starts with `prefix`, through the primary key: a handful of rows.
+std::map<std::string, std::int64_t> counters(Connection& db, std::string_view prefix) {
+  std::string upper(prefix);
+  upper.back() = static_cast<char>(upper.back() + 1);
+  auto st = db.query("SELECT name, value FROM counters WHERE name >= ? AND name < ?", prefix, upper);
+  std::map<std::string, std::int64_t> out;
+  while (st.step()) out.emplace(st.text(0), st.integer(1));
+  return out;
+}
+
+template <std::size_t N>
+std::map<std::string, std::int64_t> by_code(const std::map<std::string, std::int64_t>& all, const std::string& prefix,
+                                            const std::array<std::string_view, N>& table) {
+  std::map<std::string, std::int64_t> out;
+  for (auto code : table) {
+    auto it = all.find(prefix + std::string(code));
+    out.emplace(std::string(code), it == all.end() ? 0 : it->second);
+  }
+  return out;
+}
+
+std::int64_t get(const std::map<std::string, std::int64_t>& all, const std::string& name) {
+  auto it = all.find(name);
+  return it == all.end() ? 0 : it->second;
+}
+
+std::optional<double> mean_days(std::int64_t total_ms, std::int64_t count) {
+  if (count <= 0) return std::nullopt;
+  return static_cast<double>(total_ms) / static_cast<double>(count) / static_cast<double>(MILLIS_PER_DAY);
+}
+
+std::int64_t count_of(Statement st) {
+  return st.step() ? st.integer(0) : 0;
+}
+
+}  // namespace
+
+ReturnStats SqliteSession::return_stats(Millis day_start) {
+  const auto all = counters(db_, "returns");
+  ReturnStats s;
+  s.total_returns = get(all, "returns");
+  s.by_status = by_code(all, "returns.status.", codes::RETURN_STATUSES);
+  s.by_reason = by_code(all, "returns.reason.", codes::RETURN_REASONS);
+  s.in_inspection = s.by_status["RECEIVED"];
+  s.avg_processing_days = mean_days(get(all, "returns.processing.ms"), get(all, "returns.processing.count"));
+  s.received_today = count_of(db_.query("SELECT count(*) FROM returns WHERE deleted = 0 AND received_at >= ?", day_start));
+  const auto refunds = counters(db_, "refunds.");
+  s.total_refunded = get(refunds, "refunds.net.PROCESSED");
+  s.total_restocking_fees = get(refunds, "refunds.fee.PROCESSED");
+  return s;
+}
+
+RmaStats SqliteSession::rma_stats() {
+  const auto all = counters(db_, "rmas");
+  RmaStats s;
+  s.active = get(all, "rmas.status.ACTIVE");
+  s.total_issued = get(all, "rmas");
+  s.avg_days_to_return = mean_days(get(all, "rmas.to_return.ms"), get(all, "rmas.to_return.count"));
+  return s;
+}
+
+RefundStats SqliteSession::refund_stats(Millis day_start) {
+  const auto all = counters(db_, "refunds.");
+  RefundStats s;
+  s.pending_amount = get(all, "refunds.net.APPROVED");
+  s.total_refunds = get(all, "refunds.count.PROCESSED");
+  s.total_amount = get(all, "refunds.net.PROCESSED");
+  s.avg_refund_amount = s.total_refunds > 0 ? (s.total_amount + s.total_refunds / 2) / s.total_refunds : 0;
+  s.processed_today = count_of(db_.query(
+      "SELECT count(*) FROM refunds WHERE processed_at >= ? AND processed_at IS NOT NULL AND status = 'PROCESSED'",
+      day_start));
+  return s;
+}
+
+InspectionStats SqliteSession::inspection_stats(Millis day_start) {
+  const auto all = counters(db_, "inspections");
+  InspectionStats s;
+  s.total_inspections = get(all, "inspections");
+  s.by_grade = by_code(all, "inspections.grade.", codes::GRADES);
+  if (s.total_inspections > 0)
+    s.functional_rate = 100.0 * static_cast<double>(get(all, "inspections.functional")) /
+                        static_cast<double>(s.total_inspections);
+  s.today_count = count_of(db_.query("SELECT count(*) FROM inspections WHERE inspected_at >= ?", day_start));
+  return s;
+}
+
+std::optional<Millis> SqliteSession::earliest_active_rma_expiry() {
+  auto st = db_.query("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'");
+  return st.step() ? st.optional_integer(0) : std::nullopt;
+}
+
+bool SqliteSession::is_empty() {
+  auto st = db_.query("SELECT EXISTS (SELECT 1 FROM returns)");
+  return !(st.step() && st.integer(0) != 0);
+}
+
+std::int64_t SqliteSession::next_sequence(std::string_view prefix, int year) {
+  auto st = db_.query(
+      "INSERT INTO sequences(prefix, year, value) VALUES (?1, ?2, 1)"
+      " ON CONFLICT(prefix, year) DO UPDATE SET value = value + 1 RETURNING value",
+      prefix, year);
+  if (!st.step()) throw StoreError("numbering failed");
+  const auto value = st.integer(0);
+  st.run();
+  return value;
+}
+
+Id SqliteSession::insert_return(const ReturnRecord& r) {
+  db_.query(
+         "INSERT INTO returns(rma_number, status, type, reason, reason_details, customer_name, customer_email,"
+         " order_id, original_price, shipping_cost, refund_amount, restocking_fee, condition_on_return,"
+         " return_tracking_number, return_carrier, notes, created_at, updated_at, received_at, inspected_at, deleted)"
+         " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+         r.rma_number, r.status, r.type, r.reason, r.reason_details, r.customer_name, r.customer_email, r.order_id,
+         r.original_price, r.shipping_cost, r.refund_amount, r.restocking_fee, r.condition_on_return,
+         r.return_tracking_number, r.return_carrier, r.notes, r.created_at, r.updated_at, r.received_at,
+         r.inspected_at, r.deleted)
+      .run();
+  return db_.last_insert_id();
+}
+
+void SqliteSession::update_return(const ReturnRecord& r) {
+  db_.query(
+         "UPDATE returns SET status = ?2, reason_details = ?3, customer_name = ?4, customer_email = ?5,"
+         " order_id = ?6, refund_amount = ?7, restocking_fee = ?8, condition_on_return = ?9,"
+         " return_tracking_number = ?10, return_carrier = ?11, notes = ?12, updated_at = ?13, received_at = ?14,"
+         " inspected_at = ?15, deleted = ?16 WHERE id = ?1",
+         r.id, r.status, r.reason_details, r.customer_name, r.customer_email, r.order_id, r.refund_amount,
+         r.restocking_fee, r.condition_on_return, r.return_tracking_number, r.return_carrier, r.notes, r.updated_at,
+         r.received_at, r.inspected_at, r.deleted)
+      .run();
+}
+
+Id SqliteSession::insert_rma(const RmaRecord& r) {
+  db_.query(
+         "INSERT INTO rmas(return_id, rma_number, status, authorized_at, authorized_by, expires_at, carrier,"
+         " return_tracking_number, return_instructions, special_handling, received_at, received_by,"
+         " return_location, receipt_notes, cancel_reason) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+         r.return_id, r.rma_number, r.status, r.authorized_at, r.authorized_by, r.expires_at, r.carrier,
+         r.return_tracking_number, r.return_instructions, r.special_handling, r.received_at, r.received_by,
+         r.return_location, r.receipt_notes, r.cancel_reason)
+      .run();
+  return db_.last_insert_id();
+}
+
+void SqliteSession::update_rma(const RmaRecord& r) {
+  db_.query(
+         "UPDATE rmas SET status = ?2, expires_at = ?3, carrier = ?4, return_tracking_number = ?5,"
+         " received_at = ?6, received_by = ?7, return_location = ?8, receipt_notes = ?9, cancel_reason = ?10"
+         " WHERE id = ?1",
+         r.id, r.status, r.expires_at, r.carrier, r.return_tracking_number, r.received_at, r.received_by,
+         r.return_location, r.receipt_notes, r.cancel_reason)
+      .run();
+}
+
+Id SqliteSession::insert_inspection(const InspectionRecord& r) {
+  db_.query(
+         "INSERT INTO inspections(return_id, inspection_id, rma_number, inspected_by, inspected_at, grade,"
+         " is_functional, has_original_packaging, has_all_accessories, has_physical_damage, damage_description,"
+         " recommended_disposition, notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+         r.return_id, r.inspection_id, r.rma_number, r.inspected_by, r.inspected_at, r.grade, r.is_functional,
+         r.has_original_packaging, r.has_all_accessories, r.has_physical_damage, r.damage_description,
+         r.recommended_disposition, r.notes)
+      .run();
+  return db_.last_insert_id();
+}
+
+Id SqliteSession::insert_refund(const RefundRecord& r) {
+  db_.query(
+         "INSERT INTO refunds(return_id, refund_id, rma_number, status, refund_type, created_at, original_amount,"
+         " refund_amount, restocking_fee, shipping_refund, net_refund, approved_by, approved_at, processed_by,"
+         " processed_at, refund_method, transaction_id, notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+         r.return_id, r.refund_id, r.rma_number, r.status, r.refund_type, r.created_at, r.original_amount,
+         r.refund_amount, r.restocking_fee, r.shipping_refund, r.net_refund, r.approved_by, r.approved_at,
+         r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes)
+      .run();
+  return db_.last_insert_id();
+}
+
+void SqliteSession::update_refund(const RefundRecord& r) {
+  db_.query(
+         "UPDATE refunds SET status = ?2, processed_by = ?3, processed_at = ?4, refund_method = ?5,"
+         " transaction_id = ?6, notes = ?7 WHERE id = ?1",
+         r.id, r.status, r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes)
+      .run();
+}
+
+int SqliteSession::expire_overdue_rmas(Millis now) {
+  db_.query("UPDATE rmas SET status = 'EXPIRED' WHERE status = 'ACTIVE' AND expires_at <= ?", now).run();
+  return db_.changes();
+}
+
+void SqliteSession::append_audit(const AuditEntry& e) {
+  db_.query("INSERT INTO audit(at, action, return_id, records, actor, body) VALUES (?,?,?,?,?,?)", e.at, e.action,
+            e.return_id, e.records, e.actor, e.body)
+      .run();
+}
+
+}  // namespace kestrix::sqlite

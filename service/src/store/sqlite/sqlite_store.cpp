@@ -1,0 +1,83 @@
+#include "store/sqlite/sqlite_store.hpp"
+
+#include <filesystem>
+
+#include "store/sqlite/schema.hpp"
+#include "store/sqlite/sqlite_session.hpp"
+
+namespace kestrix::sqlite {
+
+SqliteStore::SqliteStore(std::string path, SyncMode sync) : path_(std::move(path)), sync_(sync) {
+  const auto parent = std::filesystem::path(path_).parent_path();
+  std::error_code ec;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (ec) throw StoreError("cannot create the folder " + parent.string() + ": " + ec.message());
+  writer_ = open_connection(true);
+  writer_->exec("PRAGMA journal_mode = WAL");
+  migrate(*writer_);
+}
+
+std::unique_ptr<Connection> SqliteStore::open_connection(bool create) const {
+  auto c = std::make_unique<Connection>(path_, create);
+  // FULL makes every commit durable across a power loss; NORMAL may lose the last commits.
+  c->exec(sync_ == SyncMode::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+  c->exec("PRAGMA foreign_keys = ON");
+  c->exec("PRAGMA temp_store = MEMORY");
+  return c;
+}
+
+std::unique_ptr<Connection> SqliteStore::take_reader() {
+  {
+    std::lock_guard lock(pool_mutex_);
+    if (!readers_.empty()) {
+      auto c = std::move(readers_.back());
+      readers_.pop_back();
+      return c;
+    }
+  }
+  auto c = open_connection(false);
+  c->exec("PRAGMA query_only = ON");
+  return c;
+}
+
+void SqliteStore::give_back(std::unique_ptr<Connection> c) {
+  std::lock_guard lock(pool_mutex_);
+  readers_.push_back(std::move(c));
+}
+
+void SqliteStore::read(const std::function<void(StoreSession&)>& fn) {
+  auto c = take_reader();
+  // A failed read leaves the connection usable; it goes back to the pool either way.
+  struct Return {
+    SqliteStore* store;
+    std::unique_ptr<Connection>* c;
+    ~Return() { store->give_back(std::move(*c)); }
+  } back{this, &c};
+  c->exec("BEGIN");
+  try {
+    SqliteSession session(*c);
+    fn(session);
+    c->exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(c->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+Status SqliteStore::write(const std::function<Status(StoreSession&)>& fn) {
+  std::lock_guard lock(write_mutex_);
+  // IMMEDIATE takes the write lock now, so another process cannot change a record between the
+  // status check inside `fn` and the commit.
+  writer_->exec("BEGIN IMMEDIATE");
+  try {
+    SqliteSession session(*writer_);
+    Status outcome = fn(session);
+    writer_->exec(outcome ? "ROLLBACK" : "COMMIT");
+    return outcome;
+  } catch (...) {
+    sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace kestrix::sqlite

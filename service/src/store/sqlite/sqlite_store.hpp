@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "store/sqlite/connection.hpp"
+#include "store/store.hpp"
+
+namespace kestrix::sqlite {
+
+// One writer connection behind a mutex (SQLite has one writer at a time anyway) and a pool of
+// reader connections, one per thread that is reading at the moment; WAL lets them read while
+// the writer commits.
+class SqliteStore final : public Store {
+ public:
+  SqliteStore(std::string path, SyncMode sync);
+  std::string_view kind() const override { return "sqlite"; }
+  void read(const std::function<void(StoreSession&)>& fn) override;
+  Status write(const std::function<Status(StoreSession&)>& fn) override;
+
+ private:
+  std::unique_ptr<Connection> open_connection(bool create) const;
+  std::unique_ptr<Connection> take_reader();
+  void give_back(std::unique_ptr<Connection> c);
+
+  std::string path_;
+  SyncMode sync_;
+  std::mutex write_mutex_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex pool_mutex_;
+  std::vector<std::unique_ptr<Connection>> readers_;
+};
+
+}  // namespace kestrix::sqlite

@@ -1,0 +1,106 @@
+#pragma once
+// The storage seam. The workflow sees only these two interfaces; each database supplies them in
+// a folder of its own (sqlite/ now; a PostgreSQL one can follow beside it).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/errors.hpp"
+#include "domain/records.hpp"
+
+namespace kestrix {
+
+// A fault of the database itself (disk full, corrupt file); answered as 500, never as bad input.
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ReturnFilter {
+  std::optional<std::string> status, type, reason;
+  int limit = 100;
+};
+struct InspectionFilter {
+  std::optional<std::string> grade;
+  int limit = 100;
+};
+struct RefundFilter {
+  std::optional<std::string> status, type;
+  int limit = 100;
+};
+
+struct AuditEntry {
+  Millis at = 0;
+  std::string action;
+  std::optional<Id> return_id;
+  std::string records;  // the business numbers the action touched, space-separated
+  std::string actor;
+  std::string body;
+};
+
+// One connection for the length of a read or of one write transaction. Keys are an id (digits)
+// or the record's business number; deleted returns are never found.
+class StoreSession {
+ public:
+  virtual ~StoreSession() = default;
+
+  virtual std::optional<ReturnRecord> find_return(std::string_view key) = 0;
+  virtual std::optional<ReturnRecord> find_return_by_id(Id id) = 0;
+  virtual std::optional<RmaRecord> find_rma(std::string_view key) = 0;
+  virtual std::optional<RmaRecord> find_rma_of_return(Id return_id) = 0;
+  virtual std::optional<InspectionRecord> find_inspection(std::string_view key) = 0;
+  virtual std::optional<RefundRecord> find_refund(std::string_view key) = 0;
+  virtual std::optional<RefundRecord> find_refund_of_return(Id return_id) = 0;
+
+  // Newest first.
+  virtual std::vector<ReturnRecord> list_returns(const ReturnFilter& filter) = 0;
+  virtual std::vector<ReturnRecord> list_returns_before_receipt(int limit) = 0;
+  virtual std::vector<ReturnRecord> list_returns_created_since(Millis since, int limit) = 0;
+  virtual std::vector<ReturnRecord> search_returns(std::string_view text, int limit) = 0;
+  // Oldest receipt first: a work queue.
+  virtual std::vector<ReturnRecord> list_returns_queue(std::string_view status, int limit) = 0;
+  virtual std::vector<RmaRecord> list_rmas() = 0;
+  virtual std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) = 0;
+  virtual std::vector<RefundRecord> list_refunds(const RefundFilter& filter) = 0;
+
+  virtual ReturnStats return_stats(Millis day_start) = 0;
+  virtual RmaStats rma_stats() = 0;
+  virtual RefundStats refund_stats(Millis day_start) = 0;
+  virtual InspectionStats inspection_stats(Millis day_start) = 0;
+
+  virtual std::optional<Millis> earliest_active_rma_expiry() = 0;
+  virtual bool is_empty() = 0;
+
+  // Writes: only inside Store::write.
+  virtual std::int64_t next_sequence(std::string_view prefix, int year) = 0;
+  virtual Id insert_return(const ReturnRecord& r) = 0;
+  virtual void update_return(const ReturnRecord& r) = 0;
+  virtual Id insert_rma(const RmaRecord& r) = 0;
+  virtual void update_rma(const RmaRecord& r) = 0;
+  virtual Id insert_inspection(const InspectionRecord& r) = 0;
+  virtual Id insert_refund(const RefundRecord& r) = 0;
+  virtual void update_refund(const RefundRecord& r) = 0;
+  virtual int expire_overdue_rmas(Millis now) = 0;
+  virtual void append_audit(const AuditEntry& e) = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  virtual std::string_view kind() const = 0;
+  // Runs `fn` on a reading connection (a consistent snapshot).
+  virtual void read(const std::function<void(StoreSession&)>& fn) = 0;
+  // Runs `fn` as one transaction that holds the write lock from its start, so the status it
+  // checks is still the status when it commits. Commits when `fn` reports no error.
+  virtual Status write(const std::function<Status(StoreSession&)>& fn) = 0;
+};
+
+enum class SyncMode { Full, Normal };
+
+// "sqlite:PATH" (or a bare path). Throws StoreError with a message for the operator.
+std::unique_ptr<Store> open_store(const std::string& url, SyncMode sync);
+
+}  // namespace kestrix
