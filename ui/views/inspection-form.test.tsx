@@ -2,6 +2,7 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../api";
+import "./shared/view-test-setup";
 import { InspectionForm } from "./inspection-form";
 import { actionsOf, deferred, fakeReturnsService } from "./shared/fake-returns-service";
 import { returnRecord } from "./shared/test-records";

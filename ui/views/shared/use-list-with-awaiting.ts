@@ -24,8 +24,9 @@ export function useListWithAwaiting<Item, Awaiting>(
 
   const reload = useCallback(() => {
     setLoading(true);
+    const itemsRequest = fetchItems();
     const awaitingOrEmpty = fetchAwaiting().catch((): Awaiting[] => []);
-    Promise.all([fetchItems(), awaitingOrEmpty])
+    Promise.all([itemsRequest, awaitingOrEmpty])
       .then(([nextItems, nextAwaiting]) => {
         setItems(nextItems);
         setAwaiting(nextAwaiting);

@@ -1,0 +1,21 @@
+// Imported first by the component tests of the inspections and refunds pages.
+import { configure } from "@testing-library/react";
+import { MotionGlobalConfig } from "motion/react";
+import { vi } from "vitest";
+
+// A loaded two-core machine can take well over a second to draw a page again; conditions
+// are awaited generously rather than failing on a slow moment.
+configure({ asyncUtilTimeout: 10_000 });
+vi.setConfig({ testTimeout: 30_000 });
+
+// Animations finish at once, so a closed dialog leaves the document without waiting for
+// its exit motion.
+MotionGlobalConfig.skipAnimations = true;
+
+// jsdom lays nothing out, and a shared-layout hand-over between two zero-sized boxes never
+// completes: a dialog holding a tab bar over a page with its own would then never leave the
+// document. A nominal box for every element lets the hand-over finish as it does in a browser.
+const NOMINAL_BOX = { x: 8, y: 8, left: 8, top: 8, right: 88, bottom: 38, width: 80, height: 30 };
+HTMLElement.prototype.getBoundingClientRect = function getBoundingClientRect() {
+  return { ...NOMINAL_BOX, toJSON: () => NOMINAL_BOX } as DOMRect;
+};
