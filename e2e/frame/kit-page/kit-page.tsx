@@ -21,7 +21,7 @@ import {
   TiltContainer,
   TiltLayer,
 } from "../../../ui/kit";
-import "../../../ui/theme/theme.css";
+import "./kit-page.css";
 
 const TABS = [
   { label: "All", value: "" },
