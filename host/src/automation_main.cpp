@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
         if (arg == "--fail-context") options.fail_context_build = true;
         else if (arg == "--console") options.shell.console_to_stdout = true;
         else if (arg == "--print-menu") options.shell.print_menu = true;
+        else if (arg == "--report-paint") options.shell.report_paint = true;
         else if (arg == "--no-automation") options.shell.automation = false;
         else {
             std::fprintf(stderr, "kestrix-automation: unknown argument %s\n", argv[i]);

@@ -3,13 +3,54 @@
 #include <brotli/decode.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace kestrix {
+namespace {
+
+// Scratch memory for the decoder's own state and window, reused by every decode on a thread.
+// Fresh allocations of that size come from new zeroed pages, and faulting them in cost several
+// times the decode itself; reused pages cost nothing. Documents themselves are never kept.
+class DecoderArena {
+public:
+    static constexpr std::size_t capacity = 8 * 1024 * 1024;
+
+    void reset() noexcept { used_ = 0; }
+
+    static void* allocate(void* self, std::size_t size) {
+        auto& arena = *static_cast<DecoderArena*>(self);
+        const std::size_t aligned = (size + 15) & ~std::size_t{15};
+        if (!arena.memory_) arena.memory_.reset(static_cast<std::byte*>(std::malloc(capacity)));
+        if (!arena.memory_ || capacity - arena.used_ < aligned) return std::malloc(size);
+        void* block = arena.memory_.get() + arena.used_;
+        arena.used_ += aligned;
+        return block;
+    }
+
+    // Arena blocks are given back all at once by reset(); only overflow blocks are freed.
+    static void release(void* self, void* block) {
+        auto& arena = *static_cast<DecoderArena*>(self);
+        const auto* p = static_cast<std::byte*>(block);
+        if (!arena.memory_ || p < arena.memory_.get() || p >= arena.memory_.get() + capacity) std::free(block);
+    }
+
+private:
+    struct Free {
+        void operator()(std::byte* p) const noexcept { std::free(p); }
+    };
+    std::unique_ptr<std::byte, Free> memory_;
+    std::size_t used_ = 0;
+};
+
+} // namespace
 
 std::optional<std::string> brotli_decode(std::string_view stream) {
+    thread_local DecoderArena arena;
+    arena.reset();
     using DecoderPtr = std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)>;
-    DecoderPtr decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
+    DecoderPtr decoder(BrotliDecoderCreateInstance(&DecoderArena::allocate, &DecoderArena::release, &arena),
+                       &BrotliDecoderDestroyInstance);
     if (!decoder) return std::nullopt;
 
     std::string out;

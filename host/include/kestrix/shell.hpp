@@ -14,6 +14,7 @@ struct ShellTestOptions {
     bool automation = false;      // let a WebDriver session drive the web view
     bool console_to_stdout = false;
     bool print_menu = false;      // print the shown menu bar once the window is up
+    bool report_paint = false;    // print the page's first contentful paint (epoch ms)
 };
 
 class ShellBuilder {

@@ -1,6 +1,7 @@
 #include "gtk_window.hpp"
 
 #include "gtk_menu.hpp"
+#include "gtk_paint_report.hpp"
 #include "gtk_scheme.hpp"
 
 #include <string>
@@ -68,6 +69,7 @@ WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowS
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
     add_window_actions(GTK_APPLICATION_WINDOW(window), view);
 
+    if (shell.test.report_paint) report_first_paint(view);
     if (!automation_view) {
         const std::string uri = std::string(scheme_name) + "://localhost/" + spec.content_path;
         webkit_web_view_load_uri(view, uri.c_str());
