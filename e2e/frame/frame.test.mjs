@@ -35,6 +35,18 @@ async function open(pathname, viewport) {
   return page;
 }
 
+/** A test on a fresh page opened at `[pathname, viewport]`, closed afterwards. */
+function frameTest(name, [pathname, viewport], body) {
+  test(name, async () => {
+    const page = await open(pathname, viewport);
+    try {
+      await body(page);
+    } finally {
+      await page.context().close();
+    }
+  });
+}
+
 const sidebarWidth = (page) =>
   page.getByTestId("desktop-sidebar").evaluate((element) => element.getBoundingClientRect().width);
 
@@ -47,34 +59,29 @@ async function waitForWidth(page, width) {
   );
 }
 
-test("the sidebar starts narrow and opens to 300 px while the pointer is over it", async () => {
-  const page = await open("/");
-  try {
-    const sidebar = page.getByTestId("desktop-sidebar");
-    assert.equal(await sidebarWidth(page), 70);
-    assert.equal(await sidebar.getByText("Kestrix", { exact: true }).count(), 0, "product name hidden");
-    assert.equal(await sidebar.getByText("Kestrix v1.0.0").isVisible(), false);
-    assert.equal(await sidebar.getByText("Returns", { exact: true }).isVisible(), false);
-    assert.equal(await sidebar.locator("a[aria-current=page]").getAttribute("href"), "/");
-    assert.equal(await sidebar.locator("nav a").count(), 5);
+frameTest("the sidebar starts narrow and opens to 300 px while the pointer is over it", ["/"], async (page) => {
+  const sidebar = page.getByTestId("desktop-sidebar");
+  assert.equal(await sidebarWidth(page), 70);
+  assert.equal(await sidebar.getByText("Kestrix", { exact: true }).count(), 0, "product name hidden");
+  assert.equal(await sidebar.getByText("Kestrix v1.0.0").isVisible(), false);
+  assert.equal(await sidebar.getByText("Returns", { exact: true }).isVisible(), false);
+  assert.equal(await sidebar.locator("a[aria-current=page]").getAttribute("href"), "/");
+  assert.equal(await sidebar.locator("nav a").count(), 5);
 
-    await page.mouse.move(35, 300);
-    await sidebar.getByText("Kestrix", { exact: true }).waitFor(WAIT);
-    await waitForWidth(page, 300);
-    await sidebar.getByText("Kestrix v1.0.0").waitFor(WAIT);
-    await sidebar.getByText("Inspections", { exact: true }).waitFor(WAIT);
-    await page.screenshot({ path: path.join(ARTIFACTS, "frame-open.png") });
+  await page.mouse.move(35, 300);
+  await sidebar.getByText("Kestrix", { exact: true }).waitFor(WAIT);
+  await waitForWidth(page, 300);
+  await sidebar.getByText("Kestrix v1.0.0").waitFor(WAIT);
+  await sidebar.getByText("Inspections", { exact: true }).waitFor(WAIT);
+  await page.screenshot({ path: path.join(ARTIFACTS, "frame-open.png") });
 
-    await page.mouse.move(900, 400);
-    await waitForWidth(page, 70);
-    await sidebar.getByText("Kestrix v1.0.0").waitFor({ state: "hidden", ...WAIT });
-    await sidebar.getByText("Inspections", { exact: true }).waitFor({ state: "hidden", ...WAIT });
-    assert.equal(await sidebar.getByText("Kestrix", { exact: true }).count(), 0);
-    await page.screenshot({ path: path.join(ARTIFACTS, "frame-closed.png") });
-    assert.deepEqual(page.pageErrors, []);
-  } finally {
-    await page.context().close();
-  }
+  await page.mouse.move(900, 400);
+  await waitForWidth(page, 70);
+  await sidebar.getByText("Kestrix v1.0.0").waitFor({ state: "hidden", ...WAIT });
+  await sidebar.getByText("Inspections", { exact: true }).waitFor({ state: "hidden", ...WAIT });
+  assert.equal(await sidebar.getByText("Kestrix", { exact: true }).count(), 0);
+  await page.screenshot({ path: path.join(ARTIFACTS, "frame-closed.png") });
+  assert.deepEqual(page.pageErrors, []);
 });
 
 const ROUTES = [
@@ -87,69 +94,49 @@ const ROUTES = [
   ["/Refunds", "Approve and process customer refunds", null],
 ];
 
-test("each route shows its view; only an exact path highlights its entry", async () => {
-  const page = await open("/");
-  try {
-    for (const [pathname, description, activeHref] of ROUTES) {
-      await page.goto(server.url(pathname));
-      await page.getByRole("main").getByText(description).waitFor(WAIT);
-      const active = page.getByTestId("desktop-sidebar").locator("a[aria-current=page]");
-      assert.equal(await active.count(), activeHref ? 1 : 0, pathname);
-      if (activeHref) assert.equal(await active.getAttribute("href"), activeHref);
-    }
-    assert.deepEqual(page.pageErrors, []);
-  } finally {
-    await page.context().close();
+frameTest("each route shows its view; only an exact path highlights its entry", ["/"], async (page) => {
+  for (const [pathname, description, activeHref] of ROUTES) {
+    await page.goto(server.url(pathname));
+    await page.getByRole("main").getByText(description).waitFor(WAIT);
+    const active = page.getByTestId("desktop-sidebar").locator("a[aria-current=page]");
+    assert.equal(await active.count(), activeHref ? 1 : 0, pathname);
+    if (activeHref) assert.equal(await active.getAttribute("href"), activeHref);
   }
+  assert.deepEqual(page.pageErrors, []);
 });
 
-test("a path that names no route shows the sidebar and an empty main area", async () => {
-  const page = await open("/settings");
-  try {
-    assert.equal(await page.getByRole("main").innerHTML(), "");
-    assert.equal(await page.getByTestId("desktop-sidebar").locator("nav a").count(), 5);
-    assert.equal(await page.locator("a[aria-current=page]").count(), 0);
-  } finally {
-    await page.context().close();
-  }
+frameTest("a path that names no route shows the sidebar and an empty main area", ["/settings"], async (page) => {
+  assert.equal(await page.getByRole("main").innerHTML(), "");
+  assert.equal(await page.getByTestId("desktop-sidebar").locator("nav a").count(), 5);
+  assert.equal(await page.locator("a[aria-current=page]").count(), 0);
 });
 
-test("links navigate in place; the current route's link adds no history entry; the logo reloads at /", async () => {
-  const page = await open("/");
-  try {
-    await page.evaluate(() => (window.kestrixMarker = "same document"));
-    const sidebar = page.getByTestId("desktop-sidebar");
-    await sidebar.getByRole("link", { name: "Returns" }).click();
-    await page.getByText("Manage return requests and processing").waitFor(WAIT);
-    const depth = await page.evaluate(() => history.length);
-    await sidebar.getByRole("link", { name: "Returns" }).click();
-    assert.equal(await page.evaluate(() => history.length), depth);
-    assert.equal(await page.evaluate(() => window.kestrixMarker), "same document");
+frameTest("links navigate in place; the current route's link adds no history entry; the logo reloads at /", ["/"], async (page) => {
+  await page.evaluate(() => (window.kestrixMarker = "same document"));
+  const sidebar = page.getByTestId("desktop-sidebar");
+  await sidebar.getByRole("link", { name: "Returns" }).click();
+  await page.getByText("Manage return requests and processing").waitFor(WAIT);
+  const depth = await page.evaluate(() => history.length);
+  await sidebar.getByRole("link", { name: "Returns" }).click();
+  assert.equal(await page.evaluate(() => history.length), depth);
+  assert.equal(await page.evaluate(() => window.kestrixMarker), "same document");
 
-    await page.getByPlaceholder(/Search/).fill("typed text");
-    await sidebar.getByAltText("Kestrix Logo").click();
-    await page.waitForURL(server.url("/"), WAIT);
-    await page.getByText("Monitor your RMA and returns processing operations").waitFor(WAIT);
-    assert.equal(await page.evaluate(() => window.kestrixMarker), undefined, "the document was reloaded");
-  } finally {
-    await page.context().close();
-  }
+  await page.getByPlaceholder(/Search/).fill("typed text");
+  await sidebar.getByAltText("Kestrix Logo").click();
+  await page.waitForURL(server.url("/"), WAIT);
+  await page.getByText("Monitor your RMA and returns processing operations").waitFor(WAIT);
+  assert.equal(await page.evaluate(() => window.kestrixMarker), undefined, "the document was reloaded");
 });
 
-test("below 768 px the menu glyph opens a panel that stays open while navigating", async () => {
-  const page = await open("/", { width: 600, height: 800 });
-  try {
-    assert.equal(await page.getByTestId("desktop-sidebar").isVisible(), false);
-    await page.getByRole("button", { name: "Open navigation" }).click();
-    const panelLink = page.getByTestId("mobile-sidebar").getByRole("link", { name: "RMAs" });
-    await panelLink.click();
-    await page.waitForURL(server.url("/rmas"), WAIT);
-    assert.equal(await panelLink.isVisible(), true);
-    await page.screenshot({ path: path.join(ARTIFACTS, "frame-compact-panel.png") });
-    await page.getByRole("button", { name: "Close navigation" }).click();
-    await panelLink.waitFor({ state: "detached", ...WAIT });
-    await page.getByText("Track and manage Return Merchandise Authorizations").waitFor(WAIT);
-  } finally {
-    await page.context().close();
-  }
+frameTest("below 768 px the menu glyph opens a panel that stays open while navigating", ["/", { width: 600, height: 800 }], async (page) => {
+  assert.equal(await page.getByTestId("desktop-sidebar").isVisible(), false);
+  await page.getByRole("button", { name: "Open navigation" }).click();
+  const panelLink = page.getByTestId("mobile-sidebar").getByRole("link", { name: "RMAs" });
+  await panelLink.click();
+  await page.waitForURL(server.url("/rmas"), WAIT);
+  assert.equal(await panelLink.isVisible(), true);
+  await page.screenshot({ path: path.join(ARTIFACTS, "frame-compact-panel.png") });
+  await page.getByRole("button", { name: "Close navigation" }).click();
+  await panelLink.waitFor({ state: "detached", ...WAIT });
+  await page.getByText("Track and manage Return Merchandise Authorizations").waitFor(WAIT);
 });

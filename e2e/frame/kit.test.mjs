@@ -26,157 +26,134 @@ after(async () => {
   await server?.close();
 });
 
-async function openKit(search = "") {
+async function openKit() {
   const page = await newPage(browser, { viewport: { width: 1280, height: 1000 } });
-  await page.goto(server.url(`/${search}`));
+  await page.goto(server.url("/"));
   await page.getByText("Spotlight panel").waitFor(WAIT);
   return page;
+}
+
+/** A test on a fresh kit page, closed afterwards whatever happens. */
+function kitTest(name, body) {
+  test(name, async () => {
+    const page = await openKit();
+    try {
+      await body(page);
+    } finally {
+      await page.context().close();
+    }
+  });
 }
 
 const scaleOf = (locator) =>
   locator.evaluate((element) => new DOMMatrixReadOnly(getComputedStyle(element).transform).a);
 
-test("the kit page renders under the policy without errors", async () => {
-  const page = await openKit();
-  try {
-    // The heading's words have all come in.
-    await page.waitForFunction(
-      () => [...document.querySelectorAll("span")].filter((s) => /^(Kit|Overview) $/.test(s.textContent))
-        .every((s) => getComputedStyle(s).opacity === "1"),
-      null,
-      WAIT,
-    );
-    await page.mouse.move(1270, 990);
-    await page.screenshot({ path: path.join(ARTIFACTS, "kit-page.png"), fullPage: true });
-    assert.deepEqual(page.errors(), []);
-  } finally {
-    await page.context().close();
-  }
+kitTest("the kit page renders under the policy without errors", async (page) => {
+  // The heading's words have all come in.
+  await page.waitForFunction(
+    () => [...document.querySelectorAll("span")].filter((s) => /^(Kit|Overview) $/.test(s.textContent))
+      .every((s) => getComputedStyle(s).opacity === "1"),
+    null,
+    WAIT,
+  );
+  await page.mouse.move(1270, 990);
+  await page.screenshot({ path: path.join(ARTIFACTS, "kit-page.png"), fullPage: true });
+  assert.deepEqual(page.errors(), []);
 });
 
-test("a button grows under the pointer unless it is loading", async () => {
-  const page = await openKit();
-  try {
-    const primary = page.getByRole("button", { name: "Primary" });
-    await primary.hover();
-    await page.waitForFunction(
-      () => {
-        const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Primary");
-        return Math.abs(new DOMMatrixReadOnly(getComputedStyle(button).transform).a - 1.02) < 0.002;
-      },
-      null,
-      WAIT,
-    );
-    const loading = page.getByRole("button", { name: "Saving" });
-    assert.equal(await loading.isDisabled(), true);
-    await loading.hover({ force: true });
-    await page.waitForTimeout(600);
-    assert.equal(await scaleOf(loading), 1);
-  } finally {
-    await page.context().close();
-  }
+kitTest("a button grows under the pointer unless it is loading", async (page) => {
+  const primary = page.getByRole("button", { name: "Primary" });
+  await primary.hover();
+  await page.waitForFunction(
+    () => {
+      const button = [...document.querySelectorAll("button")].find((b) => b.textContent === "Primary");
+      return Math.abs(new DOMMatrixReadOnly(getComputedStyle(button).transform).a - 1.02) < 0.002;
+    },
+    null,
+    WAIT,
+  );
+  const loading = page.getByRole("button", { name: "Saving" });
+  assert.equal(await loading.isDisabled(), true);
+  await loading.hover({ force: true });
+  await page.waitForTimeout(600);
+  assert.equal(await scaleOf(loading), 1);
 });
 
-test("the text field's rim glows only while the pointer is over its frame", async () => {
-  const page = await openKit();
-  try {
-    const input = page.getByTestId("input");
-    const frame = input.locator("..");
-    const radius = () => frame.evaluate((element) => element.style.getPropertyValue("--glow-radius"));
-    assert.equal(await radius(), "");
-    const box = await frame.boundingBox();
-    await page.mouse.move(box.x + 30, box.y + 10);
-    assert.equal(await radius(), "100px");
-    assert.equal(await frame.evaluate((element) => element.style.getPropertyValue("--glow-x")), "30px");
-    await page.mouse.move(box.x + 30, box.y + 200);
-    assert.equal(await radius(), "0px");
-  } finally {
-    await page.context().close();
-  }
+kitTest("the text field's rim glows only while the pointer is over its frame", async (page) => {
+  const input = page.getByTestId("input");
+  const frame = input.locator("..");
+  const radius = () => frame.evaluate((element) => element.style.getPropertyValue("--glow-radius"));
+  assert.equal(await radius(), "");
+  const box = await frame.boundingBox();
+  await page.mouse.move(box.x + 30, box.y + 10);
+  assert.equal(await radius(), "100px");
+  assert.equal(await frame.evaluate((element) => element.style.getPropertyValue("--glow-x")), "30px");
+  await page.mouse.move(box.x + 30, box.y + 200);
+  assert.equal(await radius(), "0px");
 });
 
-test("the spotlight fades in under the pointer and out where it was left", async () => {
-  const page = await openKit();
-  try {
-    const card = page.getByTestId("spotlight").locator("..");
-    const glow = card.locator("[data-spotlight-glow]");
-    const opacity = () => glow.evaluate((element) => Number(getComputedStyle(element).opacity));
-    assert.equal(await opacity(), 0);
-    const box = await card.boundingBox();
-    await page.mouse.move(box.x + 40, box.y + 20);
-    await page.waitForFunction((el) => getComputedStyle(el).opacity === "1", await glow.elementHandle(), WAIT);
-    await page.mouse.move(box.x + 40, box.y + 400);
-    await page.waitForFunction((el) => getComputedStyle(el).opacity === "0", await glow.elementHandle(), WAIT);
-    assert.equal(await glow.evaluate((element) => element.style.getPropertyValue("--spot-x")), "40px");
-  } finally {
-    await page.context().close();
-  }
+kitTest("the spotlight fades in under the pointer and out where it was left", async (page) => {
+  const card = page.getByTestId("spotlight").locator("..");
+  const glow = card.locator("[data-spotlight-glow]");
+  const opacity = () => glow.evaluate((element) => Number(getComputedStyle(element).opacity));
+  assert.equal(await opacity(), 0);
+  const box = await card.boundingBox();
+  await page.mouse.move(box.x + 40, box.y + 20);
+  await page.waitForFunction((el) => getComputedStyle(el).opacity === "1", await glow.elementHandle(), WAIT);
+  await page.mouse.move(box.x + 40, box.y + 400);
+  await page.waitForFunction((el) => getComputedStyle(el).opacity === "0", await glow.elementHandle(), WAIT);
+  assert.equal(await glow.evaluate((element) => element.style.getPropertyValue("--spot-x")), "40px");
 });
 
-test("a tilt card turns toward the pointer, lifts its layers, and settles flat on leaving", async () => {
-  const page = await openKit();
-  try {
-    const body = page.getByTestId("tilt");
-    const card = body.locator("..");
-    const layer = page.getByText("RMA-2025-0042");
-    const box = await card.boundingBox();
-    await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2);
-    const turned = await card.evaluate((element) => element.style.transform);
-    assert.match(turned, /^rotateY\((\d+(\.\d+)?)deg\) rotateX\(-?\d+(\.\d+)?(e-\d+)?deg\)$/);
-    assert.ok(Number(turned.match(/rotateY\(([\d.]+)deg/)[1]) > 5);
-    assert.match(await layer.evaluate((element) => element.style.transform), /translateZ\(40px\)/);
+kitTest("a tilt card turns toward the pointer, lifts its layers, and settles flat on leaving", async (page) => {
+  const body = page.getByTestId("tilt");
+  const card = body.locator("..");
+  const layer = page.getByText("RMA-2025-0042");
+  const box = await card.boundingBox();
+  await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2);
+  const turned = await card.evaluate((element) => element.style.transform);
+  assert.match(turned, /^rotateY\((\d+(\.\d+)?)deg\) rotateX\(-?\d+(\.\d+)?(e-\d+)?deg\)$/);
+  assert.ok(Number(turned.match(/rotateY\(([\d.]+)deg/)[1]) > 5);
+  assert.match(await layer.evaluate((element) => element.style.transform), /translateZ\(40px\)/);
 
-    await page.mouse.move(5, 5);
-    assert.equal(await card.evaluate((element) => element.style.transform), "rotateY(0deg) rotateX(0deg)");
-    assert.match(await layer.evaluate((element) => element.style.transform), /translateZ\(0px\)/);
-  } finally {
-    await page.context().close();
-  }
+  await page.mouse.move(5, 5);
+  assert.equal(await card.evaluate((element) => element.style.transform), "rotateY(0deg) rotateX(0deg)");
+  assert.match(await layer.evaluate((element) => element.style.transform), /translateZ\(0px\)/);
 });
 
-test("the border beam runs round its card on the path and period it was given", async () => {
-  const page = await openKit();
-  try {
-    const beam = page.getByTestId("tilt").locator("[data-border-beam] > div");
-    const style = await beam.evaluate((element) => {
-      const computed = getComputedStyle(element);
-      return {
-        name: computed.animationName,
-        duration: computed.animationDuration,
-        iterations: computed.animationIterationCount,
-        path: computed.offsetPath,
-        anchor: computed.offsetAnchor,
-      };
-    });
-    assert.equal(style.name, "beam-travel");
-    assert.equal(style.duration, "8s");
-    assert.equal(style.iterations, "infinite");
-    // Chromium reports the rectangle in its inset() form.
-    assert.match(style.path, /^(rect\(0px auto auto 0px|inset\(0px 0% 0% 0px) round 150px\)$/);
-    assert.equal(style.anchor, "90% 50%");
-    const first = await beam.boundingBox();
-    await page.waitForTimeout(1000);
-    const later = await beam.boundingBox();
-    assert.notDeepEqual(first, later, "the beam moves");
-  } finally {
-    await page.context().close();
-  }
+kitTest("the border beam runs round its card on the path and period it was given", async (page) => {
+  const beam = page.getByTestId("tilt").locator("[data-border-beam] > div");
+  const style = await beam.evaluate((element) => {
+    const computed = getComputedStyle(element);
+    return {
+      name: computed.animationName,
+      duration: computed.animationDuration,
+      iterations: computed.animationIterationCount,
+      path: computed.offsetPath,
+      anchor: computed.offsetAnchor,
+    };
+  });
+  assert.equal(style.name, "beam-travel");
+  assert.equal(style.duration, "8s");
+  assert.equal(style.iterations, "infinite");
+  // Chromium reports the rectangle in its inset() form.
+  assert.match(style.path, /^(rect\(0px auto auto 0px|inset\(0px 0% 0% 0px) round 150px\)$/);
+  assert.equal(style.anchor, "90% 50%");
+  const first = await beam.boundingBox();
+  await page.waitForTimeout(1000);
+  const later = await beam.boundingBox();
+  assert.notDeepEqual(first, later, "the beam moves");
 });
 
-test("a dialog over the page: panel clicks and Escape keep it, the backdrop closes it", async () => {
-  const page = await openKit();
-  try {
-    await page.getByRole("button", { name: "Open dialog" }).click();
-    const dialog = page.getByRole("dialog");
-    await dialog.waitFor(WAIT);
-    await page.waitForTimeout(800);
-    await page.screenshot({ path: path.join(ARTIFACTS, "kit-modal.png") });
-    await dialog.getByText("A dialog with its own tab bar.").click();
-    await page.keyboard.press("Escape");
-    assert.equal(await dialog.isVisible(), true);
-    await page.mouse.click(20, 500);
-    await dialog.waitFor({ state: "detached", ...WAIT });
-  } finally {
-    await page.context().close();
-  }
+kitTest("a dialog over the page: panel clicks and Escape keep it, the backdrop closes it", async (page) => {
+  await page.getByRole("button", { name: "Open dialog" }).click();
+  const dialog = page.getByRole("dialog");
+  await dialog.waitFor(WAIT);
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(ARTIFACTS, "kit-modal.png") });
+  await dialog.getByText("A dialog with its own tab bar.").click();
+  await page.keyboard.press("Escape");
+  assert.equal(await dialog.isVisible(), true);
+  await page.mouse.click(20, 500);
+  await dialog.waitFor({ state: "detached", ...WAIT });
 });

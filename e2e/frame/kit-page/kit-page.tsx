@@ -42,7 +42,7 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 function KitPage() {
   const [tab, setTab] = useState("ACTIVE");
   const [dialogTab, setDialogTab] = useState("USED");
-  const [modalOpen, setModalOpen] = useState(new URLSearchParams(location.search).has("modal"));
+  const [modalOpen, setModalOpen] = useState(false);
   return (
     <div className="w-full space-y-8 overflow-y-auto p-8">
       <TextReveal words="Kit Overview" duration={0.3} />
