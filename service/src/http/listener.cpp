@@ -5,6 +5,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -117,6 +118,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   signals.async_wait([&](boost::system::error_code error, int) {
     if (error) return;
     shared.stopping = true;
+    // A second signal while the loop winds down must not kill the process mid-way.
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
     boost::system::error_code ignored;
     acceptor.close(ignored);
     stop_when_drained(drain_timer, ioc, shared, std::chrono::steady_clock::now() + DRAIN_LIMIT);
@@ -128,6 +132,12 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   for (int i = 1; i < options.threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
   ioc.run();
   for (auto& t : workers) t.join();
+  // Keep late signals ignored while the database closes (clearing the set would restore the
+  // default action, which kills).
+  boost::system::error_code ignored;
+  signals.clear(ignored);
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGTERM, SIG_IGN);
   return 0;
 }
 

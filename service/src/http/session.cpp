@@ -27,6 +27,7 @@ namespace {
 constexpr auto READ_TIMEOUT = std::chrono::seconds(15);
 constexpr auto WRITE_TIMEOUT = std::chrono::seconds(30);
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
+constexpr std::size_t DRAIN_BYTES = 4 * 1024 * 1024;
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
@@ -36,6 +37,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   Session(tcp::socket&& socket, net::ssl::context& tls, ServerShared& shared)
       requires(!std::is_same_v<Stream, beast::tcp_stream>)
       : stream_(std::move(socket), tls), shared_(shared) {}
+
+  ~Session() { end_request(); }
 
   void run() {
     net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->start(); });
@@ -62,7 +65,24 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     parser_->body_limit(BODY_LIMIT);
     parser_->header_limit(HEADER_LIMIT);
     beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+    bhttp::async_read_header(stream_, buffer_, *parser_,
+                             beast::bind_front_handler(&Session::on_header, this->shared_from_this()));
+  }
+
+  // From its header on, a request counts as in flight: a shutdown lets it finish.
+  void on_header(beast::error_code ec, std::size_t) {
+    if (ec) return on_read(ec, 0);
+    begin_request();
     bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, this->shared_from_this()));
+  }
+
+  void begin_request() {
+    if (!counted_) ++shared_.in_flight;
+    counted_ = true;
+  }
+  void end_request() {
+    if (counted_) --shared_.in_flight;
+    counted_ = false;
   }
 
   void on_read(beast::error_code ec, std::size_t) {
@@ -74,7 +94,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (ec && ec.category() == bhttp::make_error_code(bhttp::error::end_of_stream).category() && ec != bhttp::error::partial_message) {
       return answer_failure(400, "Malformed HTTP request");
     }
-    if (ec) return;  // time-out, reset or cancelled: the connection is gone
+    if (ec) return end_request();  // time-out, reset or cancelled: the connection is gone
     handle(parser_->get());
   }
 
@@ -84,7 +104,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     r.target = std::string(req.target());
     r.body = req.body();
     if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
-    ++shared_.in_flight;
+    begin_request();
     Response out;
     if (req.method() == bhttp::verb::options) {
       out = shared_.cors.preflight(r);
@@ -98,7 +118,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void answer_failure(int status, const char* message) {
-    ++shared_.in_flight;
+    begin_request();
     const auto& req = parser_->get();
     send(Response{status, error_body(message), {}}, false, std::string(req.method_string()),
          std::string(req.target()));
@@ -128,7 +148,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void on_write(beast::error_code ec, std::size_t) {
-    --shared_.in_flight;
+    end_request();
     if (ec) return;
     if (!res_.keep_alive()) return do_close();
     do_read();
@@ -138,27 +158,36 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
       beast::error_code ec;
       stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-      drain();
+      drain(0);
     } else {
-      beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(5));
+      drain(0);
+    }
+  }
+
+  void finish_tls() {
+    if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) {
+      beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
       stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {});
     }
   }
 
-  // Reads and drops what the client still sends after our last answer: closing with unread
-  // data would reset the connection and could destroy that answer (a 413) before it is read.
-  void drain() {
-    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-      stream_.expires_after(std::chrono::seconds(2));
-      stream_.async_read_some(net::buffer(discard_), [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
-        if (!ec) self->drain();
-      });
-    }
+  // Reads and drops what the client still sends after our last answer (the rest of a body we
+  // refused): closing with unread data would reset the connection and could destroy that
+  // answer before the client reads it. Bounded in time and bytes.
+  void drain(std::size_t so_far) {
+    if (so_far > DRAIN_BYTES) return finish_tls();
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
+    stream_.async_read_some(net::buffer(discard_), [self = this->shared_from_this(), so_far](beast::error_code ec,
+                                                                                              std::size_t n) {
+      if (ec) return self->finish_tls();
+      self->drain(so_far + n);
+    });
   }
 
   Stream stream_;
   ServerShared& shared_;
   std::array<char, 4096> discard_{};
+  bool counted_ = false;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> res_;
