@@ -16,6 +16,9 @@ struct ThreadJob {
 
 void* context_thread_main(void* arg) {
     auto* job = static_cast<ThreadJob*>(arg);
+    // Named from inside, so the name is in place before any work. At most 15 characters; a
+    // failure to name is harmless.
+    pthread_setname_np(pthread_self(), "kestrix-context");
     try {
         job->outcome.emplace(job->build());
     } catch (const std::exception& e) {
@@ -41,8 +44,6 @@ Result<Result<HostContext>> build_on_context_thread(std::function<HostContext()>
     if (rc == 0) rc = pthread_create(&thread, &attr, &context_thread_main, &job);
     pthread_attr_destroy(&attr);
     if (rc) return thread_error(rc);
-    // Names are limited to 15 characters; a failure to name is harmless.
-    pthread_setname_np(thread, "kestrix-context");
     pthread_join(thread, nullptr);
     if (!job.outcome) return Result<HostContext>(Error{"the thread ended without a result"});
     return std::move(*job.outcome);

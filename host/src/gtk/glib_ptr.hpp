@@ -36,6 +36,14 @@ struct GListFree {
 
 using g_list_ptr = std::unique_ptr<GList, GListFree>;
 
+struct GBytesUnref {
+    void operator()(GBytes* bytes) const noexcept {
+        if (bytes) g_bytes_unref(bytes);
+    }
+};
+
+using g_bytes_ptr = std::unique_ptr<GBytes, GBytesUnref>;
+
 // Adopts a new reference (a constructor's result or a "full transfer" return value).
 template <class T>
 g_object_ptr<T> adopt(T* object) noexcept {

@@ -24,10 +24,9 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
 
     // The stream borrows the decoded bytes; GBytes frees them when WebKit is done reading.
     auto* body = new std::string(std::move(answer.body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-    auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    g_bytes_ptr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
+                                                 [](gpointer p) { delete static_cast<std::string*>(p); }, body));
+    auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
 
     auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(body->size())));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);

@@ -3,6 +3,8 @@
 #include "gtk_scheme.hpp"
 #include "gtk_window.hpp"
 
+#include <memory>
+
 namespace kestrix::gtk {
 namespace {
 
@@ -35,13 +37,13 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer user_data) 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer user_data) {
     auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
     const auto& package = shell.context->package;
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, package.name.c_str());
-    webkit_application_info_set_version(info, static_cast<guint64>(package.version.major),
+    std::unique_ptr<WebKitApplicationInfo, decltype(&webkit_application_info_unref)> info(
+        webkit_application_info_new(), &webkit_application_info_unref);
+    webkit_application_info_set_name(info.get(), package.name.c_str());
+    webkit_application_info_set_version(info.get(), static_cast<guint64>(package.version.major),
                                         static_cast<guint64>(package.version.minor),
                                         static_cast<guint64>(package.version.patch));
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), user_data);
 }
 
