@@ -82,7 +82,7 @@ export function RefundApproveForm({ returnRecord, onClose, onApproved }: RefundA
         </>
       )}
 
-      <TiltContainer containerClassName="py-1">
+      <TiltContainer className="w-full" containerClassName="py-1">
         <TiltBody className="relative w-full rounded-lg bg-bg-tertiary p-4">
           <BorderBeam size={80} duration={15} colorFrom="#22c55e" colorTo="#F1C40F" />
           <div className="flex items-center justify-between">

@@ -19,9 +19,9 @@ function Field({ caption, children }: { caption: string; children: ReactNode }) 
 
 function AmountRow({ caption, amount, className }: { caption: string; amount: string; className?: string }) {
   return (
-    <div className="flex items-center justify-between">
+    <div className="flex items-center justify-between text-sm">
       <span className="text-text-secondary">{caption}</span>
-      <span className={cn("text-sm text-text-primary", className)}>{amount}</span>
+      <span className={cn("text-text-primary", className)}>{amount}</span>
     </div>
   );
 }

@@ -45,7 +45,7 @@ export function RefundProcessForm({ refund, onClose, onProcessed }: RefundProces
     <form onSubmit={handleSubmit} className="space-y-4">
       <p className="text-sm text-text-secondary">{refund.refundId}</p>
 
-      <TiltContainer containerClassName="py-1">
+      <TiltContainer className="w-full" containerClassName="py-1">
         <TiltBody className="relative w-full rounded-lg bg-bg-tertiary p-4">
           <BorderBeam size={80} duration={12} colorFrom="#22c55e" colorTo="#3b82f6" />
           <div className="flex items-center justify-between">

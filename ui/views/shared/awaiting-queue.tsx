@@ -43,7 +43,7 @@ interface QueueCardProps {
 export function QueueCard({ target, icon: Icon = Package, beamColorTo, onClick, className, children }: QueueCardProps) {
   return (
     <SpotlightCard className="rounded-xl" spotlightColor="rgba(234, 179, 8, 0.2)">
-      <TiltContainer containerClassName="py-1">
+      <TiltContainer className="w-full" containerClassName="py-1">
         <TiltBody
           onClick={onClick}
           className={cn("relative w-full rounded-xl border border-warning/30 bg-bg-card p-4", className)}
