@@ -1,3 +1,4 @@
+import { memo, type ReactNode } from "react";
 import * as m from "motion/react-m";
 import { Calendar, DollarSign, Package, User } from "lucide-react";
 import { BorderBeam, TiltBody, TiltContainer, TiltLayer } from "../kit";
@@ -26,8 +27,11 @@ export interface ReturnCardProps {
   onOpen: (record: ReturnRecord) => void;
 }
 
-/** One return of the list; a click anywhere on it opens its details. */
-export function ReturnCard({ record, index, onOpen }: ReturnCardProps) {
+/**
+ * One return of the list; a click anywhere on it opens its details. Typing in the search
+ * field redraws the view; a card redraws only when its record or place changes.
+ */
+export const ReturnCard = memo(function ReturnCard({ record, index, onOpen }: ReturnCardProps) {
   const beam = lookupCode(STATUS_BEAMS, record.status);
   return (
     <TiltContainer containerClassName="py-1" className="w-full">
@@ -76,9 +80,9 @@ export function ReturnCard({ record, index, onOpen }: ReturnCardProps) {
       </TiltBody>
     </TiltContainer>
   );
-}
+});
 
-function CardFact({ icon, children }: { icon: React.ReactNode; children: React.ReactNode }) {
+function CardFact({ icon, children }: { icon: ReactNode; children: ReactNode }) {
   return (
     <span className="flex items-center gap-1">
       {icon}

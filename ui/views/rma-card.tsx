@@ -1,3 +1,4 @@
+import { memo } from "react";
 import * as m from "motion/react-m";
 import { Calendar, Clock } from "lucide-react";
 import { BorderBeam, Button, TiltBody, TiltContainer, TiltLayer, cn } from "../kit";
@@ -10,22 +11,27 @@ import {
   lookupCode,
   type RmaRecord,
 } from "../model";
-import { activeRmaBeam, countdownColor, daysLeft } from "./rma-days-left";
+import { activeRmaBeam, countdownColor } from "./rma-days-left";
 import { StatusBadge } from "./shared/status-badge";
 
 export interface RmaCardProps {
   rma: RmaRecord;
+  /** Whole days until expiry, derived by the view at every drawing. */
+  days: number;
   index: number;
   onOpen: (rma: RmaRecord) => void;
   onReceive: (rma: RmaRecord) => void;
 }
 
-/** One RMA of the list; active ones count down to their expiry and can be received. */
-export function RmaCard({ rma, index, onOpen, onReceive }: RmaCardProps) {
+/**
+ * One RMA of the list; active ones count down to their expiry and can be received. A card
+ * redraws only when its record, countdown or place changes, so a keystroke of search over a
+ * long list redraws the list, not every card in it.
+ */
+export const RmaCard = memo(function RmaCard({ rma, days, index, onOpen, onReceive }: RmaCardProps) {
   const style = lookupCode(RMA_STATUS_STYLES, rma.status);
   const StatusIcon = lookupCode(RMA_STATUS_ICONS, rma.status);
   const active = rma.status === "ACTIVE";
-  const days = daysLeft(rma.expiresAt);
   return (
     <TiltContainer containerClassName="py-1" className="w-full">
       <TiltBody
@@ -80,7 +86,7 @@ export function RmaCard({ rma, index, onOpen, onReceive }: RmaCardProps) {
       </TiltBody>
     </TiltContainer>
   );
-}
+});
 
 function RmaExpiry({ rma, days }: { rma: RmaRecord; days: number }) {
   if (rma.status !== "ACTIVE") {

@@ -7,6 +7,7 @@ import type { RmaRecord } from "../model";
 import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
 import { RmaDetails } from "./rma-details";
+import { daysLeft } from "./rma-days-left";
 import { filterRmas } from "./rma-filter";
 import { RmaReceiveForm } from "./rma-receive-form";
 import { reportFailure } from "./shared/report-failure";
@@ -78,7 +79,14 @@ export function RmasView() {
         ) : (
           <m.div className="space-y-3" initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
             {filtered.map((rma, index) => (
-              <RmaCard key={String(rma.id)} rma={rma} index={index} onOpen={setRmaInDetails} onReceive={setRmaToReceive} />
+              <RmaCard
+                key={String(rma.id)}
+                rma={rma}
+                days={daysLeft(rma.expiresAt)}
+                index={index}
+                onOpen={setRmaInDetails}
+                onReceive={setRmaToReceive}
+              />
             ))}
           </m.div>
         )}
