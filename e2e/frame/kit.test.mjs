@@ -145,6 +145,48 @@ kitTest("the border beam runs round its card on the path and period it was given
   assert.notDeepEqual(first, later, "the beam moves");
 });
 
+const pillState = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll("[data-testid=tab-pill]")].map((pill) => ({
+      tab: pill.parentElement.textContent,
+      inDialog: pill.closest("[role=dialog]") !== null,
+      visible: getComputedStyle(pill).visibility === "visible",
+    })),
+  );
+
+// Records the tab of every pill that starts to glide; a glide lasts well under a second, too
+// short to catch it running on a loaded machine.
+const recordGlides = (page) =>
+  page.evaluate(() => {
+    window.glides = [];
+    const animate = Element.prototype.animate;
+    Element.prototype.animate = function (...args) {
+      if (this.dataset.testid === "tab-pill") window.glides.push(this.parentElement.textContent);
+      return animate.apply(this, args);
+    };
+  });
+const takeGlides = (page) => page.evaluate(() => window.glides.splice(0));
+
+kitTest("the tab pill glides to the tab chosen, into a dialog's bar and back", async (page) => {
+  await recordGlides(page);
+  await page.getByRole("tab", { name: "Expired" }).click();
+  assert.deepEqual(await pillState(page), [{ tab: "Expired", inDialog: false, visible: true }]);
+  assert.deepEqual(await takeGlides(page), ["Expired"]);
+
+  await page.getByRole("button", { name: "Open dialog" }).click();
+  await page.getByRole("dialog").waitFor(WAIT);
+  assert.deepEqual(await pillState(page), [
+    { tab: "Expired", inDialog: false, visible: false },
+    { tab: "Used", inDialog: true, visible: true },
+  ]);
+  assert.deepEqual(await takeGlides(page), ["Used"]);
+
+  await page.mouse.click(20, 500);
+  await page.getByRole("dialog").waitFor({ state: "detached", ...WAIT });
+  assert.deepEqual(await pillState(page), [{ tab: "Expired", inDialog: false, visible: true }]);
+  assert.deepEqual(await takeGlides(page), ["Expired"]);
+});
+
 kitTest("a dialog over the page: panel clicks and Escape keep it, the backdrop closes it", async (page) => {
   await page.getByRole("button", { name: "Open dialog" }).click();
   const dialog = page.getByRole("dialog");

@@ -2,7 +2,8 @@
 //
 // Animation: animate with `m` from "motion/react-m" inside `MotionFeatures` (or use
 // `Entrance`) rather than `motion` from "motion/react"; the latter pulls the whole animation
-// library into the bundle a second time.
+// library into the bundle a second time. Layout animations (`layout`, `layoutId`) are not
+// loaded.
 export { cn } from "./cn";
 export { MotionFeatures } from "./motion-features";
 export { Button, BUTTON_SIZES, BUTTON_VARIANTS } from "./button";
@@ -12,7 +13,7 @@ export { Input } from "./input";
 export { Label } from "./label";
 export { Modal } from "./modal";
 export type { ModalProps } from "./modal";
-export { Tabs, TAB_PILL_ID } from "./tabs";
+export { Tabs } from "./tabs";
 export type { TabItem, TabsProps } from "./tabs";
 export { FieldLabel } from "./field-label";
 export type { FieldLabelProps } from "./field-label";

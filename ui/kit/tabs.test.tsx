@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { Tabs } from "./tabs";
 
 const TABS = [
@@ -48,5 +48,75 @@ describe("Tabs", () => {
     await userEvent.click(screen.getByRole("tab", { name: "Active" }));
     expect(onSubmit).not.toHaveBeenCalled();
     expect(screen.getByRole("tab", { name: "Active" })).toHaveAttribute("aria-selected", "true");
+  });
+});
+
+describe("the shared tab pill", () => {
+  afterEach(() => {
+    delete (HTMLElement.prototype as Partial<HTMLElement>).animate;
+  });
+
+  // jsdom lays nothing out and has no animations: give every element a box and record glides.
+  function recordGlides() {
+    const glides: string[] = [];
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(0, 0, 60, 36));
+    Object.defineProperty(HTMLElement.prototype, "animate", {
+      configurable: true,
+      value(this: HTMLElement) {
+        glides.push(this.parentElement!.textContent!);
+      },
+    });
+    return glides;
+  }
+
+  function Screen({ dialog, view }: { dialog: boolean; view: "first" | "second" }) {
+    const [active, setActive] = useState("ACTIVE");
+    return (
+      <>
+        {view === "first" ? (
+          <Tabs key="first" tabs={TABS} activeTab={active} onTabChange={setActive} />
+        ) : (
+          <Tabs key="second" tabs={TABS} activeTab="" onTabChange={() => {}} />
+        )}
+        {dialog && (
+          <div role="dialog">
+            <Tabs tabs={TABS} activeTab="USED" onTabChange={() => {}} />
+          </div>
+        )}
+      </>
+    );
+  }
+
+  const pills = () =>
+    screen.getAllByTestId("tab-pill").map((pill) => `${pill.parentElement!.textContent}:${pill.style.visibility || "shown"}`);
+
+  it("glides to the tab chosen in the same bar", async () => {
+    const glides = recordGlides();
+    render(<Screen dialog={false} view="first" />);
+    expect(glides).toEqual([]);
+    await userEvent.click(screen.getByRole("tab", { name: "Used" }));
+    expect(glides).toEqual(["Used"]);
+  });
+
+  it("moves into a second bar, hiding the first pill, and back when the second goes", async () => {
+    const glides = recordGlides();
+    const { rerender } = render(<Screen dialog={false} view="first" />);
+    rerender(<Screen dialog view="first" />);
+    expect(pills()).toEqual(["Active:hidden", "Used:shown"]);
+    expect(glides).toEqual(["Used"]);
+
+    rerender(<Screen dialog={false} view="first" />);
+    await Promise.resolve();
+    expect(pills()).toEqual(["Active:shown"]);
+    expect(glides).toEqual(["Used", "Active"]);
+  });
+
+  it("a bar drawn in place of one that has gone shows its pill at once", async () => {
+    const glides = recordGlides();
+    const { rerender } = render(<Screen dialog={false} view="first" />);
+    rerender(<Screen dialog={false} view="second" />);
+    await Promise.resolve();
+    expect(pills()).toEqual(["All:shown"]);
+    expect(glides).toEqual([]);
   });
 });
