@@ -1,1 +1,48 @@
 #include <gtest/gtest.h>
+
+#include "api/json_body.hpp"
+
+namespace kestrix::api {
+
+TEST(Email, PlausibleAddressesOnly) {
+  for (const char* ok : {"avery@example.com", "a.b+returns@mail.example.co.uk", "x@xn--bcher-kva.example"})
+    EXPECT_TRUE(is_email(ok)) << ok;
+  for (const char* bad : {"", "example.com", "@example.com", "a@", "a@localhost", "a b@example.com", "a@@example.com",
+                          "a@example..com", "a@-example.com", ".a@example.com", "a\"b@example.com"})
+    EXPECT_FALSE(is_email(bad)) << bad;
+}
+
+TEST(Body, ReadsFieldsAndNamesWhatIsWrong) {
+  Body b(R"({"name":"Ann","price":12.5,"flag":true,"none":null,"empty":""})");
+  EXPECT_EQ(b.text("name", 10), "Ann");
+  EXPECT_EQ(b.amount("price"), 1250);
+  EXPECT_TRUE(b.flag("flag"));
+  EXPECT_FALSE(b.optional_text("none", 10));
+  EXPECT_FALSE(b.optional_text("empty", 10));
+  EXPECT_TRUE(b.present("none"));
+  EXPECT_FALSE(b.present("missing"));
+  auto message = [](auto fn) {
+    try {
+      fn();
+    } catch (const http::InputError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message([&] { b.text("name", 2); }), "name is longer than 2 characters");
+  EXPECT_EQ(message([&] { b.text("missing", 2); }), "missing is required");
+  EXPECT_EQ(message([&] { b.amount("name"); }), "name must be a number");
+  EXPECT_EQ(message([&] { b.flag("name"); }), "name must be true or false");
+  EXPECT_EQ(message([&] { b.only({"name"}); }), "Unknown field: price");
+  EXPECT_EQ(message([] { Body("{"); }).rfind("Malformed JSON: ", 0), 0u);
+  EXPECT_EQ(message([] { Body("3"); }), "Request body must be a JSON object");
+}
+
+TEST(Body, LengthsCountCharactersNotBytes) {
+  EXPECT_EQ(code_points("abc"), 3u);
+  EXPECT_EQ(code_points("über€"), 5u);
+  Body b(R"({"n":"ééé"})");
+  EXPECT_EQ(b.text("n", 3), "ééé");
+}
+
+}  // namespace kestrix::api

@@ -1,1 +1,53 @@
 #include <gtest/gtest.h>
+
+#include "options.hpp"
+
+namespace kestrix {
+
+TEST(Options, DefaultsAndSettings) {
+  auto p = parse_options({"--tls-cert", "c.pem", "--tls-key", "k.pem"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.listen_address, "127.0.0.1");
+  EXPECT_EQ(p.options.listen_port, 8443);
+  EXPECT_EQ(p.options.rma_days, 30);
+  EXPECT_EQ(p.options.sync, SyncMode::Full);
+
+  p = parse_options({"--plain-http", "--listen", "[::1]:9000", "--allow-origin", "http://a", "--allow-origin", "http://b",
+                     "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.listen_address, "::1");
+  EXPECT_EQ(p.options.listen_port, 9000);
+  EXPECT_EQ(p.options.allowed_origins, (std::vector<std::string>{"http://a", "http://b"}));
+  EXPECT_EQ(p.options.review_above, 49999);
+  EXPECT_EQ(p.options.sync, SyncMode::Normal);
+  EXPECT_EQ(p.options.rma_days, 14);
+  EXPECT_EQ(p.options.seed_demo, 200);
+}
+
+TEST(Options, RefusalsSayWhy) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--plain-http", "--listen", "0.0.0.0:80"}, "loopback"},
+      {{"--plain-http", "--listen", "192.168.1.5:80"}, "loopback"},
+      {{}, "--tls-cert"},
+      {{"--tls-cert", "c.pem"}, "--tls-key"},
+      {{"--plain-http", "--tls-cert", "c", "--tls-key", "k"}, "exclude"},
+      {{"--plain-http", "--listen", "nohost"}, "HOST:PORT"},
+      {{"--plain-http", "--rma-days", "0"}, "--rma-days"},
+      {{"--plain-http", "--review-above", "-5"}, "--review-above"},
+      {{"--plain-http", "--db"}, "needs a value"},
+  };
+  for (const auto& [args, needle] : cases) {
+    const auto p = parse_options(args);
+    EXPECT_NE(p.error.find(needle), std::string::npos) << p.error;
+  }
+}
+
+TEST(Options, LoopbackAddresses) {
+  EXPECT_TRUE(is_loopback("127.0.0.1"));
+  EXPECT_TRUE(is_loopback("127.1.2.3"));
+  EXPECT_TRUE(is_loopback("::1"));
+  EXPECT_FALSE(is_loopback("0.0.0.0"));
+  EXPECT_FALSE(is_loopback("10.0.0.1"));
+}
+
+}  // namespace kestrix

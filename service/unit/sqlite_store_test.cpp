@@ -1,1 +1,126 @@
+// The SQLite store on a real temporary file: migration, maintained counters, search.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <random>
+
+#include "domain/workflow.hpp"
+#include "seed/demo_seed.hpp"
+#include "store/store.hpp"
+
+namespace kestrix {
+
+namespace {
+
+class TempDb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kestrix-store-test-" + std::to_string(std::random_device{}()));
+    path_ = (dir_ / "nested" / "returns.db").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::int64_t scalar(const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path_.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+}  // namespace
+
+TEST_F(TempDb, CountersAgreeWithARecountAfterTheWholeWorkflow) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Normal);
+  const Millis now = now_millis();
+  ASSERT_EQ(seed_demo(*store, 150, now), 150);
+
+  ReturnStats rs;
+  RmaStats ms;
+  RefundStats fs;
+  InspectionStats is;
+  store->read([&](StoreSession& s) {
+    rs = s.return_stats(start_of_utc_day(now));
+    ms = s.rma_stats();
+    fs = s.refund_stats(start_of_utc_day(now));
+    is = s.inspection_stats(start_of_utc_day(now));
+  });
+  EXPECT_EQ(rs.total_returns, scalar("SELECT count(*) FROM returns WHERE deleted = 0"));
+  for (const auto& [status, n] : rs.by_status)
+    EXPECT_EQ(n, scalar("SELECT count(*) FROM returns WHERE deleted = 0 AND status = '" + status + "'")) << status;
+  for (const auto& [reason, n] : rs.by_reason)
+    EXPECT_EQ(n, scalar("SELECT count(*) FROM returns WHERE deleted = 0 AND reason = '" + reason + "'")) << reason;
+  EXPECT_EQ(rs.total_refunded, scalar("SELECT total(net_refund) FROM refunds WHERE status = 'PROCESSED'"));
+  EXPECT_EQ(rs.total_restocking_fees, scalar("SELECT total(restocking_fee) FROM refunds WHERE status = 'PROCESSED'"));
+  EXPECT_EQ(ms.total_issued, scalar("SELECT count(*) FROM rmas"));
+  EXPECT_EQ(ms.active, scalar("SELECT count(*) FROM rmas WHERE status = 'ACTIVE'"));
+  EXPECT_EQ(fs.pending_amount, scalar("SELECT total(net_refund) FROM refunds WHERE status = 'APPROVED'"));
+  EXPECT_EQ(fs.total_refunds, scalar("SELECT count(*) FROM refunds WHERE status = 'PROCESSED'"));
+  EXPECT_EQ(is.total_inspections, scalar("SELECT count(*) FROM inspections"));
+  for (const auto& [grade, n] : is.by_grade)
+    EXPECT_EQ(n, scalar("SELECT count(*) FROM inspections WHERE grade = '" + grade + "'")) << grade;
+  ASSERT_TRUE(rs.avg_processing_days);
+  const double recount =
+      static_cast<double>(scalar("SELECT CAST(avg(f.processed_at - r.created_at) AS INTEGER) FROM refunds f JOIN "
+                                 "returns r ON r.id = f.return_id WHERE f.status = 'PROCESSED'")) /
+      MILLIS_PER_DAY;
+  EXPECT_NEAR(*rs.avg_processing_days, recount, 0.001);
+  EXPECT_GT(scalar("SELECT count(*) FROM audit"), 150);
+}
+
+TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
+  {
+    auto store = open_store("sqlite:" + path_, SyncMode::Full);
+    Workflow wf(*store, Policy{});
+    ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+  }
+  EXPECT_EQ(scalar("PRAGMA user_version"), 1);
+  {
+    auto store = open_store("sqlite:" + path_, SyncMode::Full);
+    std::int64_t total = 0;
+    store->read([&](StoreSession& s) { total = s.return_stats(0).total_returns; });
+    EXPECT_EQ(total, 1);
+  }
+  scalar("PRAGMA user_version = 99");
+  EXPECT_THROW(open_store("sqlite:" + path_, SyncMode::Full), StoreError);
+}
+
+TEST_F(TempDb, AuditTrailIsAppendOnly) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Full);
+  Workflow wf(*store, Policy{});
+  ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit"), 1);
+  scalar("DELETE FROM audit");
+  scalar("UPDATE audit SET actor = 'someone else'");
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE actor = 'system'"), 1);
+}
+
+TEST_F(TempDb, SearchFindsAnyPartOfTheSearchableTextsIgnoringCase) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Normal);
+  Workflow wf(*store, Policy{});
+  NewReturn in{"CUSTOMER_RETURN", "OTHER", std::string("Ünal Okafor"), std::string("u.okafor@example.com"),
+               std::string("ORD-77812"), {}, {}, 1000, 0};
+  auto made = wf.create_return(in, {now_millis(), "{}"});
+  ASSERT_TRUE(made);
+  in.customer_name = std::string("Someone Else");
+  in.customer_email = std::nullopt;
+  in.order_id = std::nullopt;
+  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}"}));
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"okafor", 1}, {"OKAF", 1}, {"77812", 1}, {"example.com", 1}, {"ka", 1}, {"Ün", 1}, {"ÜNAL", 1},
+      {"RMA-", 2},   {"zz", 0},   {"nobody", 0}, {"\"", 0},          {"*", 0}};
+  store->read([&](StoreSession& s) {
+    for (const auto& [q, n] : cases) EXPECT_EQ(s.search_returns(q, 100).size(), n) << q;
+  });
+}
+
+}  // namespace kestrix

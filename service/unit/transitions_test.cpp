@@ -1,1 +1,57 @@
 #include <gtest/gtest.h>
+
+#include "domain/clock.hpp"
+#include "domain/numbering.hpp"
+#include "domain/transitions.hpp"
+
+namespace kestrix {
+
+TEST(Transitions, RefusalSaysWhatAndWhy) {
+  ReturnRecord r;
+  r.rma_number = "RMA-2026-000123";
+  r.status = "REFUNDED";
+  auto e = transitions::require_return_status(r, {"RECEIVED"}, "inspected");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->kind, ErrorKind::Conflict);
+  EXPECT_EQ(e->message, "Return RMA-2026-000123 is REFUNDED; only a RECEIVED return can be inspected");
+
+  e = transitions::require_return_status(r, transitions::BEFORE_RECEIPT, "deleted");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->message,
+            "Return RMA-2026-000123 is REFUNDED; only a REQUESTED, RMA_ISSUED or IN_TRANSIT return can be deleted");
+
+  RmaRecord rma;
+  rma.rma_number = "RMA-2026-000001";
+  rma.status = "EXPIRED";
+  EXPECT_EQ(transitions::require_rma_status(rma, {"ACTIVE"}, "received")->message,
+            "RMA RMA-2026-000001 is EXPIRED; only an ACTIVE RMA can be received");
+
+  RefundRecord f;
+  f.refund_id = "REF-2026-000078";
+  f.status = "PROCESSED";
+  EXPECT_EQ(transitions::require_refund_status(f, {"APPROVED"}, "processed")->message,
+            "Refund REF-2026-000078 is PROCESSED; only an APPROVED refund can be processed");
+}
+
+TEST(Transitions, AllowedStatusPasses) {
+  ReturnRecord r;
+  r.status = "IN_TRANSIT";
+  EXPECT_FALSE(transitions::require_return_status(r, transitions::BEFORE_RECEIPT, "deleted"));
+  r.status = "DENIED";
+  EXPECT_FALSE(transitions::require_return_status(r, transitions::DECIDED, "marked RESTOCKED"));
+}
+
+TEST(Numbering, PrefixYearAndSixDigits) {
+  EXPECT_EQ(business_number("RMA", 2026, 123), "RMA-2026-000123");
+  EXPECT_EQ(business_number("INS", 2026, 45), "INS-2026-000045");
+  EXPECT_EQ(business_number("REF", 2027, 1000000), "REF-2027-1000000");
+}
+
+TEST(Clock, IsoUtcWithMilliseconds) {
+  EXPECT_EQ(iso_utc(0), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(iso_utc(1741312800123), "2025-03-07T02:00:00.123Z");
+  EXPECT_EQ(start_of_utc_day(1741312800123), 1741305600000);
+  EXPECT_EQ(utc_year(1741312800123), 2025);
+}
+
+}  // namespace kestrix

@@ -219,7 +219,7 @@ class Seeder {
     const Millis share = available / static_cast<Millis>(chain.size() + 1);
     for (Action a : chain) {
       Millis gap = static_cast<Millis>(static_cast<double>(share) * uniform(0.3, 1.0));
-      if (a == Action::Track || a == Action::Receive || a == Action::Issue) gap = std::min<Millis>(gap, 5 * MILLIS_PER_DAY);
+      if (a != Action::Inspect && a != Action::Decide && a != Action::Process && a != Action::Finish) gap = std::min<Millis>(gap, 5 * MILLIS_PER_DAY);
       t += std::max<Millis>(gap, 1000);
       p.steps.push_back({t, a});
     }
@@ -337,7 +337,9 @@ int seed_demo(Store& store, int count, Millis now) {
   bool empty = false;
   store.read([&](StoreSession& s) { empty = s.is_empty(); });
   if (!empty || count <= 0) return 0;
-  return Seeder(store, count, now).run();
+  int made = 0;
+  store.batch([&] { made = Seeder(store, count, now).run(); });
+  return made;
 }
 
 }  // namespace kestrix

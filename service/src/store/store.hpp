@@ -96,6 +96,9 @@ class Store {
   // Runs `fn` as one transaction that holds the write lock from its start, so the status it
   // checks is still the status when it commits. Commits when `fn` reports no error.
   virtual Status write(const std::function<Status(StoreSession&)>& fn) = 0;
+  // Runs many writes (demo data, imports) without flushing each commit to disk, then flushes
+  // once: a crash in the middle may lose part of the batch, never earlier data.
+  virtual void batch(const std::function<void()>& fn) = 0;
 };
 
 enum class SyncMode { Full, Normal };

@@ -80,4 +80,23 @@ Status SqliteStore::write(const std::function<Status(StoreSession&)>& fn) {
   }
 }
 
+void SqliteStore::batch(const std::function<void()>& fn) {
+  {
+    std::lock_guard lock(write_mutex_);
+    writer_->exec("PRAGMA synchronous = NORMAL");
+  }
+  struct Restore {
+    SqliteStore* store;
+    ~Restore() {
+      std::lock_guard lock(store->write_mutex_);
+      sqlite3_exec(store->writer_->handle(),
+                   store->sync_ == SyncMode::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
+                   nullptr, nullptr);
+      // Moves the batch into the database file and syncs it.
+      sqlite3_exec(store->writer_->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
+  } restore{this};
+  fn();
+}
+
 }  // namespace kestrix::sqlite

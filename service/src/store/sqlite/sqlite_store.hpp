@@ -17,6 +17,7 @@ class SqliteStore final : public Store {
   std::string_view kind() const override { return "sqlite"; }
   void read(const std::function<void(StoreSession&)>& fn) override;
   Status write(const std::function<Status(StoreSession&)>& fn) override;
+  void batch(const std::function<void()>& fn) override;
 
  private:
   std::unique_ptr<Connection> open_connection(bool create) const;
