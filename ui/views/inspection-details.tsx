@@ -1,7 +1,9 @@
 import type { ReactNode } from "react";
 import { CircleCheckBig, CircleX, TriangleAlert, type LucideIcon } from "lucide-react";
-import { Button, Label, cn } from "../kit";
-import { DISPOSITION_LABELS, GRADE_BADGE_STYLES, formatDate, lookupCode, type InspectionRecord } from "../model";
+import { Label, cn } from "../kit";
+import { DISPOSITION_LABELS, formatDate, lookupCode, type InspectionRecord } from "../model";
+import { CloseFooter } from "./shared/dialog-footer";
+import { GradeTile } from "./shared/grade-tile";
 
 export interface InspectionDetailsProps {
   inspection: InspectionRecord;
@@ -48,14 +50,7 @@ export function InspectionDetails({ inspection, onClose }: InspectionDetailsProp
   return (
     <div className="space-y-6">
       <div className="flex items-center gap-4">
-        <div
-          className={cn(
-            "flex size-14 items-center justify-center rounded-xl text-2xl font-bold",
-            lookupCode(GRADE_BADGE_STYLES, inspection.grade),
-          )}
-        >
-          {inspection.grade}
-        </div>
+        <GradeTile grade={inspection.grade} className="size-14 rounded-xl text-2xl" />
         <p className="text-sm text-text-secondary">{inspection.rmaNumber}</p>
       </div>
 
@@ -103,11 +98,7 @@ export function InspectionDetails({ inspection, onClose }: InspectionDetailsProp
         </div>
       )}
 
-      <div className="flex justify-end border-t border-border pt-4">
-        <Button variant="secondary" onClick={onClose}>
-          Close
-        </Button>
-      </div>
+      <CloseFooter onClose={onClose} />
     </div>
   );
 }

@@ -2,7 +2,7 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../api";
-import "./shared/view-test-setup";
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { InspectionForm } from "./inspection-form";
 import { actionsOf, deferred, fakeReturnsService } from "./shared/fake-returns-service";
 import { returnRecord } from "./shared/test-records";
@@ -24,11 +24,9 @@ const submitButton = () => screen.getByRole("button", { name: "Complete Inspecti
 const modeTab = (name: string) => screen.getByRole("tab", { name });
 const stepStates = () => screen.getAllByRole("listitem").map((step) => step.getAttribute("data-state"));
 
-let alertSpy: ReturnType<typeof vi.spyOn>;
-let errorSpy: ReturnType<typeof vi.spyOn>;
+let spies: OperatorMessages;
 beforeEach(() => {
-  alertSpy = vi.spyOn(window, "alert").mockImplementation(() => {});
-  errorSpy = vi.spyOn(console, "error").mockImplementation(() => {});
+  spies = spyOnOperatorMessages();
 });
 
 describe("InspectionForm", () => {
@@ -130,7 +128,7 @@ describe("InspectionForm", () => {
     const { user, sent } = renderForm();
     await user.click(submitButton());
     expect(inspectorField()).toBeInvalid();
-    expect(alertSpy).not.toHaveBeenCalled();
+    expect(spies.alert).not.toHaveBeenCalled();
     expect(sent).toEqual([]);
   });
 
@@ -138,7 +136,7 @@ describe("InspectionForm", () => {
     const { user, sent } = renderForm();
     await user.type(inspectorField(), "   ");
     await user.click(submitButton());
-    expect(alertSpy).toHaveBeenCalledWith("Please enter inspector name");
+    expect(spies.alert).toHaveBeenCalledWith("Please enter inspector name");
     expect(sent).toEqual([]);
   });
 
@@ -164,8 +162,8 @@ describe("InspectionForm", () => {
     const failure = new ServiceError("Return RMA-2026-000007 is INSPECTING; only a RECEIVED return can be inspected");
     answer.resolve(failure);
     await waitFor(() => expect(submitButton()).toBeEnabled());
-    expect(errorSpy).toHaveBeenCalledWith("Failed to create inspection:", failure);
-    expect(alertSpy).toHaveBeenCalledWith("Failed to create inspection");
+    expect(spies.consoleError).toHaveBeenCalledWith("Failed to create inspection:", failure);
+    expect(spies.alert).toHaveBeenCalledWith("Failed to create inspection");
     expect(onCreated).not.toHaveBeenCalled();
     expect(modeTab("Detailed Inspection")).toHaveAttribute("aria-selected", "true");
     expect(inspectorField()).toHaveValue("Lee");

@@ -1,6 +1,6 @@
-import { useId, useState, type FormEvent } from "react";
+import { useId, useState } from "react";
 import { inspectionsApi } from "../api";
-import { Button, Input, Tabs, cn } from "../kit";
+import { Input, Tabs, cn } from "../kit";
 import {
   DISPOSITION_LABELS,
   GRADE_BADGE_STYLES,
@@ -12,7 +12,8 @@ import {
 import { StepIndicator, type Step } from "./step-indicator";
 import { GRADES } from "./shared/inspection-filter";
 import { CheckboxRow, FieldCaption, SelectField, TextAreaField } from "./shared/form-fields";
-import { reportFailure } from "./shared/report-failure";
+import { SubmitFooter } from "./shared/dialog-footer";
+import { useFormSubmission } from "./shared/use-form-submission";
 import {
   INITIAL_INSPECTION_ENTRIES,
   detailedInspectionRequest,
@@ -51,29 +52,21 @@ const DISPOSITION_OPTIONS = tableEntries(DISPOSITION_LABELS).map(([value, label]
 export function InspectionForm({ returnRecord, onClose, onCreated }: InspectionFormProps) {
   const [quickMode, setQuickMode] = useState(true);
   const [entries, setEntries] = useState<InspectionEntries>(INITIAL_INSPECTION_ENTRIES);
-  const [submitting, setSubmitting] = useState(false);
   const inspectorId = useId();
 
   const update = <K extends keyof InspectionEntries>(field: K, value: InspectionEntries[K]) =>
     setEntries((current) => ({ ...current, [field]: value }));
 
-  const handleSubmit = async (event: FormEvent<HTMLFormElement>) => {
-    event.preventDefault();
-    if (entries.inspectedBy.trim() === "") {
-      window.alert("Please enter inspector name");
-      return;
-    }
-    setSubmitting(true);
-    try {
-      if (quickMode) await inspectionsApi.quickInspection(quickInspectionRequest(returnRecord, entries));
-      else await inspectionsApi.create(detailedInspectionRequest(returnRecord, entries));
-      onCreated();
-    } catch (error) {
-      reportFailure("Failed to create inspection:", error, "Failed to create inspection");
-    } finally {
-      setSubmitting(false);
-    }
-  };
+  const { submitting, handleSubmit } = useFormSubmission({
+    name: entries.inspectedBy,
+    blankNameMessage: "Please enter inspector name",
+    send: () =>
+      quickMode
+        ? inspectionsApi.quickInspection(quickInspectionRequest(returnRecord, entries))
+        : inspectionsApi.create(detailedInspectionRequest(returnRecord, entries)),
+    onDone: onCreated,
+    failureMessage: "Failed to create inspection",
+  });
 
   return (
     <form onSubmit={handleSubmit} className="space-y-4">
@@ -149,14 +142,9 @@ export function InspectionForm({ returnRecord, onClose, onCreated }: InspectionF
 
       <TextAreaField caption="Notes" rows={3} value={entries.notes} onChange={(value) => update("notes", value)} />
 
-      <div className="flex justify-end gap-3 border-t border-border pt-4">
-        <Button type="button" variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" loading={submitting}>
-          Complete Inspection
-        </Button>
-      </div>
+      <SubmitFooter onCancel={onClose} submitting={submitting}>
+        Complete Inspection
+      </SubmitFooter>
     </form>
   );
 }

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../api";
 import type { InspectionRecord } from "../model";
-import "./shared/view-test-setup";
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { InspectionsView } from "./inspections-view";
 import { actionsOf, deferred, fakeReturnsService, type Route } from "./shared/fake-returns-service";
 import { inspectionRecord, returnQueue } from "./shared/test-records";
@@ -32,11 +32,9 @@ const gradeCounts = () =>
     .map((element) => element.textContent);
 const queue = () => screen.queryByRole("region", { name: "Awaiting Inspection" });
 
-let alertSpy: ReturnType<typeof vi.spyOn>;
-let errorSpy: ReturnType<typeof vi.spyOn>;
+let spies: OperatorMessages;
 beforeEach(() => {
-  alertSpy = vi.spyOn(window, "alert").mockImplementation(() => {});
-  errorSpy = vi.spyOn(console, "error").mockImplementation(() => {});
+  spies = spyOnOperatorMessages();
 });
 
 describe("InspectionsView", () => {
@@ -76,16 +74,16 @@ describe("InspectionsView", () => {
     renderView({ [LIST]: INSPECTIONS, [AWAITING]: new ServiceError("API Error: 503") });
     await waitFor(() => expect(shownInspectionIds()).toHaveLength(3));
     expect(queue()).not.toBeInTheDocument();
-    expect(errorSpy).not.toHaveBeenCalled();
-    expect(alertSpy).not.toHaveBeenCalled();
+    expect(spies.consoleError).not.toHaveBeenCalled();
+    expect(spies.alert).not.toHaveBeenCalled();
   });
 
   it("writes a failed inspection list to the console only and shows the empty state", async () => {
     const failure = new TypeError("Failed to fetch");
     renderView({ [LIST]: failure, [AWAITING]: returnQueue(2) });
     expect(await screen.findByText("No inspections found")).toBeInTheDocument();
-    expect(errorSpy).toHaveBeenCalledWith("Failed to fetch data:", failure);
-    expect(alertSpy).not.toHaveBeenCalled();
+    expect(spies.consoleError).toHaveBeenCalledWith("Failed to fetch data:", failure);
+    expect(spies.alert).not.toHaveBeenCalled();
     // Neither list is replaced when the inspection list fails, so no queue either.
     expect(queue()).not.toBeInTheDocument();
   });
@@ -220,7 +218,7 @@ describe("InspectionsView", () => {
 
     await record();
     answers[1].resolve(new ServiceError("conflict"));
-    await waitFor(() => expect(alertSpy).toHaveBeenCalledWith("Failed to create inspection"));
+    await waitFor(() => expect(spies.alert).toHaveBeenCalledWith("Failed to create inspection"));
     expect(sent.filter((request) => request.method === "GET")).toHaveLength(4);
   });
 
@@ -238,7 +236,7 @@ describe("InspectionsView", () => {
     await user.click(await screen.findByRole("button", { name: "Start Inspection" }));
     await user.type(screen.getByLabelText("Inspector Name *"), "Lee");
     await user.click(screen.getByRole("button", { name: "Complete Inspection" }));
-    await waitFor(() => expect(errorSpy).toHaveBeenCalledWith("Failed to fetch data:", expect.any(ServiceError)));
+    await waitFor(() => expect(spies.consoleError).toHaveBeenCalledWith("Failed to fetch data:", expect.any(ServiceError)));
     await waitFor(() => expect(screen.queryByRole("status", { name: "Loading" })).not.toBeInTheDocument());
     expect(shownInspectionIds()).toHaveLength(3);
     expect(within(queue()!).getByRole("heading")).toHaveTextContent("Awaiting Inspection (1)");

@@ -3,7 +3,6 @@ import { ClipboardCheck } from "lucide-react";
 import { inspectionsApi, returnsApi } from "../api";
 import { Button, EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs, TiltBody, TiltContainer, cn } from "../kit";
 import {
-  GRADE_BADGE_STYLES,
   GRADE_BORDER_STYLES,
   formatDate,
   type InspectionRecord,
@@ -12,6 +11,7 @@ import {
 import { InspectionDetails } from "./inspection-details";
 import { InspectionForm } from "./inspection-form";
 import { AwaitingQueue, QueueCard, customerNameOrUnknown } from "./shared/awaiting-queue";
+import { GradeTile } from "./shared/grade-tile";
 import { InspectionCard } from "./shared/inspection-card";
 import { GRADES, countByGrade, filterInspections } from "./shared/inspection-filter";
 import { ListFadeIn } from "./shared/list-fade-in";
@@ -95,11 +95,7 @@ export function InspectionsView() {
                   GRADE_BORDER_STYLES[grade],
                 )}
               >
-                <span
-                  className={cn("flex size-6 items-center justify-center rounded text-sm font-bold", GRADE_BADGE_STYLES[grade])}
-                >
-                  {grade}
-                </span>
+                <GradeTile grade={grade} className="size-6 rounded text-sm" />
                 <span className="text-sm text-text-secondary">
                   {gradeCounts[grade]}
                 </span>

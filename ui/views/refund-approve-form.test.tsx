@@ -2,7 +2,7 @@ import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../api";
-import "./shared/view-test-setup";
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { RefundApproveForm } from "./refund-approve-form";
 import { actionsOf, deferred, fakeReturnsService } from "./shared/fake-returns-service";
 import { returnRecord } from "./shared/test-records";
@@ -34,11 +34,9 @@ async function replace(user: ReturnType<typeof userEvent.setup>, field: HTMLElem
   if (text) await user.type(field, text);
 }
 
-let alertSpy: ReturnType<typeof vi.spyOn>;
-let errorSpy: ReturnType<typeof vi.spyOn>;
+let spies: OperatorMessages;
 beforeEach(() => {
-  alertSpy = vi.spyOn(window, "alert").mockImplementation(() => {});
-  errorSpy = vi.spyOn(console, "error").mockImplementation(() => {});
+  spies = spyOnOperatorMessages();
 });
 
 describe("RefundApproveForm", () => {
@@ -165,10 +163,10 @@ describe("RefundApproveForm", () => {
     const { user, sent } = renderForm();
     await user.click(submit());
     expect(approver()).toBeInvalid();
-    expect(alertSpy).not.toHaveBeenCalled();
+    expect(spies.alert).not.toHaveBeenCalled();
     await user.type(approver(), "  ");
     await user.click(submit());
-    expect(alertSpy).toHaveBeenCalledWith("Please enter approver name");
+    expect(spies.alert).toHaveBeenCalledWith("Please enter approver name");
     expect(actionsOf(sent)).toEqual([]);
   });
 
@@ -183,8 +181,8 @@ describe("RefundApproveForm", () => {
     const failure = new ServiceError("netRefund must not be below 0");
     answer.resolve(failure);
     await waitFor(() => expect(submit()).toBeEnabled());
-    expect(errorSpy).toHaveBeenCalledWith("Failed to approve refund:", failure);
-    expect(alertSpy).toHaveBeenCalledWith("Failed to approve refund");
+    expect(spies.consoleError).toHaveBeenCalledWith("Failed to approve refund:", failure);
+    expect(spies.alert).toHaveBeenCalledWith("Failed to approve refund");
     expect(onApproved).not.toHaveBeenCalled();
     expect(typeTab("Store Credit")).toHaveAttribute("aria-selected", "true");
     expect(amount("Refund Amount")).toHaveValue(33);

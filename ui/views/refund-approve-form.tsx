@@ -1,8 +1,9 @@
-import { useId, useState, type FormEvent } from "react";
+import { useId, useState } from "react";
 import { refundsApi } from "../api";
-import { BorderBeam, Button, Input, Tabs, TiltBody, TiltContainer } from "../kit";
+import { BorderBeam, Input, Tabs, TiltBody, TiltContainer } from "../kit";
 import { REFUND_TYPE_LABELS, formatCurrency, tableEntries, type RefundType, type ReturnRecord } from "../model";
-import { reportFailure } from "./shared/report-failure";
+import { SubmitFooter } from "./shared/dialog-footer";
+import { useFormSubmission } from "./shared/use-form-submission";
 import { toEntryText } from "./shared/entry-number";
 import { FieldCaption, TextAreaField } from "./shared/form-fields";
 import { approvalRequest, fullApprovalRequest, netPreview, type ApprovalEntries } from "./shared/refund-requests";
@@ -30,30 +31,22 @@ export function RefundApproveForm({ returnRecord, onClose, onApproved }: RefundA
     approvedBy: "",
     notes: "",
   }));
-  const [submitting, setSubmitting] = useState(false);
   const approverId = useId();
   const isFull = entries.refundType === "FULL";
 
   const update = <K extends keyof ApprovalEntries>(field: K, value: ApprovalEntries[K]) =>
     setEntries((current) => ({ ...current, [field]: value }));
 
-  const handleSubmit = async (event: FormEvent<HTMLFormElement>) => {
-    event.preventDefault();
-    if (entries.approvedBy.trim() === "") {
-      window.alert("Please enter approver name");
-      return;
-    }
-    setSubmitting(true);
-    try {
-      if (isFull) await refundsApi.approveFull(fullApprovalRequest(returnRecord, entries));
-      else await refundsApi.approve(approvalRequest(returnRecord, entries));
-      onApproved();
-    } catch (error) {
-      reportFailure("Failed to approve refund:", error, "Failed to approve refund");
-    } finally {
-      setSubmitting(false);
-    }
-  };
+  const { submitting, handleSubmit } = useFormSubmission({
+    name: entries.approvedBy,
+    blankNameMessage: "Please enter approver name",
+    send: () =>
+      isFull
+        ? refundsApi.approveFull(fullApprovalRequest(returnRecord, entries))
+        : refundsApi.approve(approvalRequest(returnRecord, entries)),
+    onDone: onApproved,
+    failureMessage: "Failed to approve refund",
+  });
 
   const amountInput = (field: AmountField, caption: string) => (
     <AmountEntry caption={caption} value={entries[field]} onChange={(value) => update(field, value)} />
@@ -106,14 +99,9 @@ export function RefundApproveForm({ returnRecord, onClose, onApproved }: RefundA
 
       <TextAreaField caption="Notes" rows={2} value={entries.notes} onChange={(value) => update("notes", value)} />
 
-      <div className="flex justify-end gap-3 border-t border-border pt-4">
-        <Button type="button" variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" loading={submitting}>
-          Approve Refund
-        </Button>
-      </div>
+      <SubmitFooter onCancel={onClose} submitting={submitting}>
+        Approve Refund
+      </SubmitFooter>
     </form>
   );
 }

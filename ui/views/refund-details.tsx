@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
-import { Button, Label, cn } from "../kit";
+import { Label, cn } from "../kit";
 import { REFUND_TYPE_LABELS, formatCurrency, formatDate, lookupCode, type RefundRecord } from "../model";
+import { CloseFooter } from "./shared/dialog-footer";
 import { RefundStatusBadge } from "./shared/refund-status-badge";
 
 export interface RefundDetailsProps {
@@ -85,11 +86,7 @@ export function RefundDetails({ refund, onClose }: RefundDetailsProps) {
         </Field>
       )}
 
-      <div className="flex justify-end border-t border-border pt-4">
-        <Button variant="secondary" onClick={onClose}>
-          Close
-        </Button>
-      </div>
+      <CloseFooter onClose={onClose} />
     </div>
   );
 }

@@ -2,7 +2,7 @@ import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../api";
-import "./shared/view-test-setup";
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { RefundProcessForm } from "./refund-process-form";
 import { actionsOf, deferred, fakeReturnsService } from "./shared/fake-returns-service";
 import { refundRecord } from "./shared/test-records";
@@ -24,11 +24,9 @@ const processor = () => screen.getByLabelText("Processed By *");
 const method = () => screen.getByLabelText("Refund Method");
 const submit = () => screen.getByRole("button", { name: "Process Refund" });
 
-let alertSpy: ReturnType<typeof vi.spyOn>;
-let errorSpy: ReturnType<typeof vi.spyOn>;
+let spies: OperatorMessages;
 beforeEach(() => {
-  alertSpy = vi.spyOn(window, "alert").mockImplementation(() => {});
-  errorSpy = vi.spyOn(console, "error").mockImplementation(() => {});
+  spies = spyOnOperatorMessages();
 });
 
 describe("RefundProcessForm", () => {
@@ -73,10 +71,10 @@ describe("RefundProcessForm", () => {
     const { user, sent } = renderForm();
     await user.click(submit());
     expect(processor()).toBeInvalid();
-    expect(alertSpy).not.toHaveBeenCalled();
+    expect(spies.alert).not.toHaveBeenCalled();
     await user.type(processor(), "   ");
     await user.click(submit());
-    expect(alertSpy).toHaveBeenCalledWith("Please enter processor name");
+    expect(spies.alert).toHaveBeenCalledWith("Please enter processor name");
     expect(sent).toEqual([]);
   });
 
@@ -90,8 +88,8 @@ describe("RefundProcessForm", () => {
     const failure = new ServiceError("Refund REF/2026 X is PROCESSED; only an APPROVED refund can be processed");
     answer.resolve(failure);
     await waitFor(() => expect(submit()).toBeEnabled());
-    expect(errorSpy).toHaveBeenCalledWith("Failed to process refund:", failure);
-    expect(alertSpy).toHaveBeenCalledWith("Failed to process refund");
+    expect(spies.consoleError).toHaveBeenCalledWith("Failed to process refund:", failure);
+    expect(spies.alert).toHaveBeenCalledWith("Failed to process refund");
     expect(onProcessed).not.toHaveBeenCalled();
     expect(processor()).toHaveValue("Kim");
     expect(method()).toHaveValue("PayPal");

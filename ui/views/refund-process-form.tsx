@@ -1,9 +1,10 @@
-import { useId, useState, type FormEvent } from "react";
+import { useId, useState } from "react";
 import { CreditCard } from "lucide-react";
 import { refundsApi } from "../api";
-import { BorderBeam, Button, Input, TiltBody, TiltContainer } from "../kit";
+import { BorderBeam, Input, TiltBody, TiltContainer } from "../kit";
 import { REFUND_METHOD_OPTIONS, formatCurrency, type RefundRecord } from "../model";
-import { reportFailure } from "./shared/report-failure";
+import { SubmitFooter } from "./shared/dialog-footer";
+import { useFormSubmission } from "./shared/use-form-submission";
 import { FieldCaption, SelectField, TextAreaField } from "./shared/form-fields";
 import { paymentRequest, type PaymentEntries } from "./shared/refund-requests";
 
@@ -18,28 +19,18 @@ const EMPTY_PAYMENT: PaymentEntries = { processedBy: "", refundMethod: "", trans
 /** Records the payment of one approved refund. */
 export function RefundProcessForm({ refund, onClose, onProcessed }: RefundProcessFormProps) {
   const [entries, setEntries] = useState<PaymentEntries>(EMPTY_PAYMENT);
-  const [submitting, setSubmitting] = useState(false);
   const fieldId = useId();
 
   const update = (field: keyof PaymentEntries, value: string) =>
     setEntries((current) => ({ ...current, [field]: value }));
 
-  const handleSubmit = async (event: FormEvent<HTMLFormElement>) => {
-    event.preventDefault();
-    if (entries.processedBy.trim() === "") {
-      window.alert("Please enter processor name");
-      return;
-    }
-    setSubmitting(true);
-    try {
-      await refundsApi.process(refund.refundId, paymentRequest(entries));
-      onProcessed();
-    } catch (error) {
-      reportFailure("Failed to process refund:", error, "Failed to process refund");
-    } finally {
-      setSubmitting(false);
-    }
-  };
+  const { submitting, handleSubmit } = useFormSubmission({
+    name: entries.processedBy,
+    blankNameMessage: "Please enter processor name",
+    send: () => refundsApi.process(refund.refundId, paymentRequest(entries)),
+    onDone: onProcessed,
+    failureMessage: "Failed to process refund",
+  });
 
   return (
     <form onSubmit={handleSubmit} className="space-y-4">
@@ -84,15 +75,10 @@ export function RefundProcessForm({ refund, onClose, onProcessed }: RefundProces
 
       <TextAreaField caption="Notes" rows={2} value={entries.notes} onChange={(value) => update("notes", value)} />
 
-      <div className="flex justify-end gap-3 border-t border-border pt-4">
-        <Button type="button" variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" loading={submitting}>
-          <CreditCard className="size-4" aria-hidden="true" />
-          Process Refund
-        </Button>
-      </div>
+      <SubmitFooter onCancel={onClose} submitting={submitting}>
+        <CreditCard className="size-4" aria-hidden="true" />
+        Process Refund
+      </SubmitFooter>
     </form>
   );
 }

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceError } from "../api";
 import type { RefundRecord } from "../model";
-import "./shared/view-test-setup";
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { RefundsView } from "./refunds-view";
 import { actionsOf, deferred, fakeReturnsService, type Route } from "./shared/fake-returns-service";
 import { refundRecord, returnQueue } from "./shared/test-records";
@@ -42,13 +42,9 @@ const queue = () => screen.queryByRole("region", { name: "Awaiting Refund Approv
 const cardOf = (refundId: string) => screen.getByText(refundId).closest("div.cursor-pointer") as HTMLElement;
 const gets = (sent: { method: string }[]) => sent.filter((request) => request.method === "GET").length;
 
-let alertSpy: ReturnType<typeof vi.spyOn>;
-let confirmSpy: ReturnType<typeof vi.spyOn>;
-let errorSpy: ReturnType<typeof vi.spyOn>;
+let spies: OperatorMessages;
 beforeEach(() => {
-  alertSpy = vi.spyOn(window, "alert").mockImplementation(() => {});
-  confirmSpy = vi.spyOn(window, "confirm").mockReturnValue(true);
-  errorSpy = vi.spyOn(console, "error").mockImplementation(() => {});
+  spies = spyOnOperatorMessages();
 });
 afterEach(() => vi.useRealTimers());
 
@@ -76,8 +72,8 @@ describe("RefundsView", () => {
     const { sent } = renderView({ [LIST]: failure, [AWAITING]: returnQueue(2) });
     expect(await screen.findByText("No refunds found")).toBeInTheDocument();
     expect(sent.map((request) => `${request.method} ${request.path}`)).toEqual([LIST, AWAITING]);
-    expect(errorSpy).toHaveBeenCalledWith("Failed to fetch data:", failure);
-    expect(alertSpy).not.toHaveBeenCalled();
+    expect(spies.consoleError).toHaveBeenCalledWith("Failed to fetch data:", failure);
+    expect(spies.alert).not.toHaveBeenCalled();
     expect(queue()).not.toBeInTheDocument();
     expect(figureValue("Awaiting Approval")).toBe("0");
     expect(figureValue("Pending Amount")).toBe("$0.00");
@@ -89,7 +85,7 @@ describe("RefundsView", () => {
     await waitFor(() => expect(shownRefundIds()).toHaveLength(6));
     expect(queue()).not.toBeInTheDocument();
     expect(figureValue("Awaiting Approval")).toBe("0");
-    expect(errorSpy).not.toHaveBeenCalled();
+    expect(spies.consoleError).not.toHaveBeenCalled();
   });
 
   it("counts all awaiting returns but shows cards for the first six, with price and customer", async () => {
@@ -166,9 +162,9 @@ describe("RefundsView", () => {
     const { user, sent } = renderView(routes);
     const section = await screen.findByRole("region", { name: "Awaiting Refund Approval" });
 
-    confirmSpy.mockReturnValueOnce(false);
+    spies.confirm.mockReturnValueOnce(false);
     await user.click(within(section).getAllByRole("button", { name: "Deny" })[0]);
-    expect(confirmSpy).toHaveBeenCalledWith("Deny this refund?");
+    expect(spies.confirm).toHaveBeenCalledWith("Deny this refund?");
     expect(actionsOf(sent)).toEqual([]);
 
     await user.click(within(section).getAllByRole("button", { name: "Deny" })[0]);
@@ -194,8 +190,8 @@ describe("RefundsView", () => {
     expect(actionsOf(sent)).toHaveLength(2);
 
     answers[0].resolve(failure);
-    await waitFor(() => expect(errorSpy).toHaveBeenCalledWith("Failed to deny refund:", failure));
-    expect(alertSpy).not.toHaveBeenCalled();
+    await waitFor(() => expect(spies.consoleError).toHaveBeenCalledWith("Failed to deny refund:", failure));
+    expect(spies.alert).not.toHaveBeenCalled();
     answers[1].resolve({});
     await waitFor(() => expect(gets(sent)).toBe(4));
   });
@@ -251,6 +247,6 @@ describe("RefundsView", () => {
     await user.click(screen.getByRole("button", { name: "Cancel" }));
     await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
     late.resolve(new ServiceError("Refund REF-2026-000003 is PROCESSED"));
-    await waitFor(() => expect(alertSpy).toHaveBeenCalledWith("Failed to process refund"));
+    await waitFor(() => expect(spies.alert).toHaveBeenCalledWith("Failed to process refund"));
   });
 });

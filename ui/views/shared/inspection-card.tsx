@@ -1,8 +1,8 @@
 import { Calendar, CircleCheckBig, CircleX, User } from "lucide-react";
 import { Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
+import { GradeTile } from "./grade-tile";
 import {
   DISPOSITION_LABELS,
-  GRADE_BADGE_STYLES,
   GRADE_BORDER_STYLES,
   formatDate,
   lookupCode,
@@ -34,14 +34,7 @@ export function InspectionCard({ inspection, index, onOpen }: InspectionCardProp
           className="flex flex-col gap-4 md:flex-row md:items-center"
         >
           <TiltLayer translateZ={20} className="shrink-0">
-            <div
-              className={cn(
-                "flex size-12 items-center justify-center rounded-xl text-xl font-bold",
-                lookupCode(GRADE_BADGE_STYLES, inspection.grade),
-              )}
-            >
-              {inspection.grade}
-            </div>
+            <GradeTile grade={inspection.grade} className="size-12 rounded-xl text-xl" />
           </TiltLayer>
           <TiltLayer translateZ={10} className="min-w-0 flex-1">
             <div className="mb-2 flex items-center gap-3">
@@ -71,7 +64,7 @@ export function InspectionCard({ inspection, index, onOpen }: InspectionCardProp
               )}
             </div>
           </TiltLayer>
-          <TiltLayer translateZ={5} className="md:w-36 md:text-right">
+          <TiltLayer translateZ={5} className="text-right md:w-36">
             <p className="text-xs text-text-muted">Recommended</p>
             <p className="text-sm font-medium text-text-primary">
               {lookupCode(DISPOSITION_LABELS, inspection.recommendedDisposition)}

@@ -19,3 +19,18 @@ const NOMINAL_BOX = { x: 8, y: 8, left: 8, top: 8, right: 88, bottom: 38, width:
 HTMLElement.prototype.getBoundingClientRect = function getBoundingClientRect() {
   return { ...NOMINAL_BOX, toJSON: () => NOMINAL_BOX } as DOMRect;
 };
+
+export interface OperatorMessages {
+  alert: ReturnType<typeof spyOnAlert>;
+  confirm: ReturnType<typeof spyOnConfirm>;
+  consoleError: ReturnType<typeof spyOnConsoleError>;
+}
+
+const spyOnAlert = () => vi.spyOn(window, "alert").mockImplementation(() => {});
+const spyOnConfirm = () => vi.spyOn(window, "confirm").mockReturnValue(true);
+const spyOnConsoleError = () => vi.spyOn(console, "error").mockImplementation(() => {});
+
+/** Message boxes, confirmations (answered OK) and console errors, recorded instead of shown. */
+export function spyOnOperatorMessages(): OperatorMessages {
+  return { alert: spyOnAlert(), confirm: spyOnConfirm(), consoleError: spyOnConsoleError() };
+}
