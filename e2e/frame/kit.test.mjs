@@ -45,6 +45,24 @@ function kitTest(name, body) {
   });
 }
 
+/** The colour of one pixel of a PNG screenshot, decoded by the page itself. */
+function pixelAt(page, png, x, y) {
+  return page.evaluate(
+    async ({ url, x, y }) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      return [...context.getImageData(x, y, 1, 1).data];
+    },
+    { url: `data:image/png;base64,${png.toString("base64")}`, x, y },
+  );
+}
+
 const scaleOf = (locator) =>
   locator.evaluate((element) => new DOMMatrixReadOnly(getComputedStyle(element).transform).a);
 
@@ -59,6 +77,32 @@ kitTest("the kit page renders under the policy without errors", async (page) => 
   await page.mouse.move(1270, 990);
   await page.screenshot({ path: path.join(ARTIFACTS, "kit-page.png"), fullPage: true });
   assert.deepEqual(page.errors(), []);
+});
+
+kitTest("the theme's base rules yield to the components' own", async (page) => {
+  const style = (locator, ...properties) =>
+    locator.evaluate((element, names) => names.map((name) => getComputedStyle(element)[name]), properties);
+  assert.deepEqual(await style(page.locator("body"), "backgroundColor", "color"), ["rgb(10, 10, 10)", "rgb(255, 255, 255)"]);
+  assert.match((await style(page.locator("body"), "fontFamily"))[0], /^system-ui/);
+  const tile = page.getByText("Received").locator("../..");
+  assert.deepEqual(await style(tile, "paddingTop", "paddingLeft", "borderTopWidth"), ["16px", "16px", "1px"]);
+
+  const input = page.getByTestId("input");
+  const [resting] = await style(input, "boxShadow");
+  assert.match(resting, /rgba\(25, 28, 33, 0\.08\) 0px 0px 0px 1px/, "the input shadow at rest");
+  await input.focus();
+  await page.mouse.move(1270, 990);
+  await page.waitForFunction(
+    (element) => !getComputedStyle(element).boxShadow.includes("rgba(25, 28, 33"),
+    await input.elementHandle(),
+    WAIT,
+  );
+  assert.match((await style(input, "boxShadow"))[0], /rgb\(241, 196, 15\) 0px 0px 0px 2px/, "the focus ring");
+
+  // A palette colour at 20 % over a card: visibly blue, still dark.
+  const badge = page.getByTestId("badge");
+  const [r, g, b] = await pixelAt(page, await badge.screenshot(), 4, 12);
+  assert.ok(b > r + 15 && b > g && b < 110, `a dark blue fill, got rgb(${r}, ${g}, ${b})`);
 });
 
 kitTest("a button grows under the pointer unless it is loading", async (page) => {

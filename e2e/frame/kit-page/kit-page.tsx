@@ -115,6 +115,13 @@ function KitPage() {
           <FeatureTile title="Refunded" description="Paid back" icon={<Inbox className="h-4 w-4 text-info" />} header={<div className="h-8 rounded-lg bg-bg-tertiary" />} />
         </FeatureGrid>
       </Section>
+      <Section title="Badges">
+        <div className="inline-block rounded-xl bg-bg-card p-4">
+          <span data-testid="badge" className="rounded-full border border-blue-500/30 bg-blue-500/20 px-3 py-1 text-xs text-blue-400">
+            RMA Issued
+          </span>
+        </div>
+      </Section>
       <div className="grid max-w-2xl grid-cols-2">
         <LoadingSpinner />
         <EmptyState icon={Inbox}>No returns found</EmptyState>
