@@ -184,6 +184,10 @@ test("the dashboard follows the desk's work", async () => {
   const statuses = await page.getByRole("list", { name: "Returns by Status" }).locator("li").allTextContents();
   assert.deepEqual(statuses.sort(), ["Denied1", "Received1"]);
   await screenshot(page, "views-dashboard");
+  // The lower panels lie below an 800 px window: a taller one shows the whole page at once.
+  await page.setViewportSize({ width: 1280, height: 1300 });
+  await screenshot(page, "views-dashboard-full");
+  await page.setViewportSize({ width: 1280, height: 800 });
   assert.deepEqual(
     page.pageErrors,
     [],

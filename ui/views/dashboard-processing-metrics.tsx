@@ -17,7 +17,7 @@ export function DashboardProcessingMetrics({ stats }: { stats: DashboardStats })
     ["Functional Rate", formatRate(stats.inspections?.functionalRate)],
   ] as const;
   return (
-    <div className="grid h-full grid-cols-2 grid-rows-2 gap-4">
+    <div className="grid min-h-0 flex-1 grid-cols-2 grid-rows-2 gap-4">
       {metrics.map(([caption, value]) => (
         <div key={caption} className="rounded-lg bg-bg-tertiary p-3">
           <p className="mb-1 text-xs text-text-muted">{caption}</p>
