@@ -9,7 +9,7 @@ import path from 'node:path';
 import { automationBinary, repoRoot } from './lib/paths.mjs';
 import {
   startDriver, newSession, deleteSession, navigate, execute, executeAsync, waitForAlert, acceptAlert,
-  dismissAlert, currentUrl,
+  dismissAlert, currentUrl, setTimeouts,
 } from './lib/webdriver.mjs';
 import { waitForWindow, windowSize } from './lib/x11.mjs';
 import { waitFor } from './lib/wait.mjs';
@@ -156,6 +156,20 @@ test('images load from data: addresses but not from plain http', async () => {
     done({ data: await load(pixel), http: await load(arguments[0]) });`, [probeUrl('/image.png')]);
   assert.deepEqual(result, { data: 'loaded', http: 'blocked' });
   assert.ok(!probeHits.includes('/image.png'));
+});
+
+test('the page cannot be replaced by a local file', async () => {
+  await open('/rmas');
+  // Loaded from outside the page, like a dropped file; the shell refuses it, so the load never
+  // ends and the driver gives up waiting.
+  await setTimeouts(session, { pageLoad: 3000 });
+  try {
+    await navigate(session, 'file:///etc/hostname').catch(() => {});
+  } finally {
+    await setTimeouts(session, { pageLoad: 300000 });
+  }
+  assert.equal(await currentUrl(session), 'kestrix://localhost/rmas');
+  assert.equal(await execute(session, 'return document.getElementById("root") !== null'), true);
 });
 
 async function askInPage(script) {

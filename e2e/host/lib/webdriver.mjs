@@ -89,6 +89,9 @@ export async function deleteSession(session) {
 }
 
 export const navigate = (s, url) => command(s.base, 'POST', '/url', { url });
+
+/** Sets the session's time-outs in ms, e.g. { pageLoad: 3000, script: 30000 }. */
+export const setTimeouts = (s, timeouts) => command(s.base, 'POST', '/timeouts', timeouts);
 export const currentUrl = (s) => command(s.base, 'GET', '/url');
 export const title = (s) => command(s.base, 'GET', '/title');
 export const windowRect = (s) => command(s.base, 'GET', '/window/rect');

@@ -51,6 +51,18 @@ void apply_window_flags(GtkWindow* window, const MainWindowSpec& spec) {
     if (spec.fullscreen) gtk_window_fullscreen(window);
 }
 
+// A file dropped on the view would otherwise replace the interface with that file: the shell
+// takes file drops, so navigations to file: addresses are dropped.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!uri || g_ascii_strncasecmp(uri, "file:", 5) != 0) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
 } // namespace
 
 WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowSpec& spec, bool automation_view) {
@@ -67,6 +79,7 @@ WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowS
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view)); // the window owns the view from here
     // window.close() from the page, or a WebDriver session ending, closes the window.
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     add_window_actions(GTK_APPLICATION_WINDOW(window), view);
 
     if (shell.test.report_paint) report_first_paint(view);
