@@ -194,6 +194,15 @@ describe("ReturnsView list", () => {
     await waitFor(() => expect(cardNumbers()).toEqual(["RMA-2026-000003"]));
   });
 
+  it("survives a return that lacks its required fields, in the list and in its details", async () => {
+    const user = await showView({ [ALL]: [{ id: 12 } as ReturnRecord] });
+    expect(screen.getAllByTestId("return-card")).toHaveLength(1);
+    await user.click(screen.getByText("Original Price"));
+    const dialog = await screen.findByRole("dialog");
+    expect(within(dialog).getByRole("heading", { name: "Return Details" })).toBeInTheDocument();
+    expect(within(dialog).getByText("Created:").nextElementSibling?.textContent).toBe("N/A");
+  });
+
   it("gives a return of an unknown status a card with an empty, colourless badge and no beam", async () => {
     await showView({ [ALL]: [aReturn({ id: 9, status: "ON_HOLD" as ReturnRecord["status"] })] });
     const badge = card("RMA-2026-000009").querySelector(".rounded-full.border") as HTMLElement;

@@ -145,6 +145,17 @@ describe("RmasView list", () => {
     expect(alert).not.toHaveBeenCalled();
   });
 
+  it("survives an RMA that lacks its required fields", async () => {
+    const user = await showView({ "GET /rmas": [{ id: 13, status: "ACTIVE" } as RmaRecord] });
+    const lone = screen.getByTestId("rma-card");
+    expect(within(lone).getByText("Expired")).toBeInTheDocument();
+    await user.click(within(lone).getByText("ACTIVE"));
+    const dialog = await screen.findByRole("dialog");
+    expect(within(dialog).getByRole("heading", { name: "RMA Details" })).toBeInTheDocument();
+    await user.type(searchField(), "x");
+    expect(screen.getByText("No RMAs found")).toBeInTheDocument();
+  });
+
   it("gives an RMA of an unknown status a plain card that no tile counts", async () => {
     const odd = anRma({ id: 7, status: "SUSPENDED" as RmaRecord["status"], expiresAt: "2026-05-01T12:00:00.000Z" });
     await showView({ "GET /rmas": [odd] });
