@@ -13,6 +13,7 @@ import { StepIndicator, type Step } from "./step-indicator";
 import { GRADES } from "./shared/inspection-filter";
 import { CheckboxRow, FieldCaption, SelectField, TextAreaField } from "./shared/form-fields";
 import { SubmitFooter } from "./shared/dialog-footer";
+import { useEntries } from "./shared/use-entries";
 import { useFormSubmission } from "./shared/use-form-submission";
 import {
   INITIAL_INSPECTION_ENTRIES,
@@ -51,11 +52,8 @@ const DISPOSITION_OPTIONS = tableEntries(DISPOSITION_LABELS).map(([value, label]
 /** Records a quick or a detailed inspection of one received return. */
 export function InspectionForm({ returnRecord, onClose, onCreated }: InspectionFormProps) {
   const [quickMode, setQuickMode] = useState(true);
-  const [entries, setEntries] = useState<InspectionEntries>(INITIAL_INSPECTION_ENTRIES);
+  const [entries, update] = useEntries<InspectionEntries>(INITIAL_INSPECTION_ENTRIES);
   const inspectorId = useId();
-
-  const update = <K extends keyof InspectionEntries>(field: K, value: InspectionEntries[K]) =>
-    setEntries((current) => ({ ...current, [field]: value }));
 
   const { submitting, handleSubmit } = useFormSubmission({
     name: entries.inspectedBy,

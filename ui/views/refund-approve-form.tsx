@@ -1,8 +1,9 @@
-import { useId, useState } from "react";
+import { useId } from "react";
 import { refundsApi } from "../api";
 import { BorderBeam, Input, Tabs, TiltBody, TiltContainer } from "../kit";
 import { REFUND_TYPE_LABELS, formatCurrency, tableEntries, type RefundType, type ReturnRecord } from "../model";
 import { SubmitFooter } from "./shared/dialog-footer";
+import { useEntries } from "./shared/use-entries";
 import { useFormSubmission } from "./shared/use-form-submission";
 import { toEntryText } from "./shared/entry-number";
 import { FieldCaption, TextAreaField } from "./shared/form-fields";
@@ -23,7 +24,7 @@ type AmountField = "refundAmount" | "restockingFee" | "shippingRefund";
 
 /** Approves the refund of one inspected return, previewing the net amount while it is entered. */
 export function RefundApproveForm({ returnRecord, onClose, onApproved }: RefundApproveFormProps) {
-  const [entries, setEntries] = useState<ApprovalEntries>(() => ({
+  const [entries, update] = useEntries<ApprovalEntries>(() => ({
     refundType: "FULL",
     refundAmount: toEntryText(returnRecord.originalPrice),
     restockingFee: "0",
@@ -33,9 +34,6 @@ export function RefundApproveForm({ returnRecord, onClose, onApproved }: RefundA
   }));
   const approverId = useId();
   const isFull = entries.refundType === "FULL";
-
-  const update = <K extends keyof ApprovalEntries>(field: K, value: ApprovalEntries[K]) =>
-    setEntries((current) => ({ ...current, [field]: value }));
 
   const { submitting, handleSubmit } = useFormSubmission({
     name: entries.approvedBy,

@@ -1,9 +1,10 @@
-import { useId, useState } from "react";
+import { useId } from "react";
 import { CreditCard } from "lucide-react";
 import { refundsApi } from "../api";
 import { BorderBeam, Input, TiltBody, TiltContainer } from "../kit";
 import { REFUND_METHOD_OPTIONS, formatCurrency, type RefundRecord } from "../model";
 import { SubmitFooter } from "./shared/dialog-footer";
+import { useEntries } from "./shared/use-entries";
 import { useFormSubmission } from "./shared/use-form-submission";
 import { FieldCaption, SelectField, TextAreaField } from "./shared/form-fields";
 import { paymentRequest, type PaymentEntries } from "./shared/refund-requests";
@@ -18,11 +19,8 @@ const EMPTY_PAYMENT: PaymentEntries = { processedBy: "", refundMethod: "", trans
 
 /** Records the payment of one approved refund. */
 export function RefundProcessForm({ refund, onClose, onProcessed }: RefundProcessFormProps) {
-  const [entries, setEntries] = useState<PaymentEntries>(EMPTY_PAYMENT);
+  const [entries, update] = useEntries<PaymentEntries>(EMPTY_PAYMENT);
   const fieldId = useId();
-
-  const update = (field: keyof PaymentEntries, value: string) =>
-    setEntries((current) => ({ ...current, [field]: value }));
 
   const { submitting, handleSubmit } = useFormSubmission({
     name: entries.processedBy,

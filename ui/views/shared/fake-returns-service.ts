@@ -18,22 +18,8 @@ export interface SentRequest {
  */
 export type Route = unknown;
 
-export interface Deferred<T = unknown> {
-  promise: Promise<T>;
-  resolve: (value: T) => void;
-  reject: (error: unknown) => void;
-}
-
-/** A promise the test settles itself, for an answer that must arrive late. */
-export function deferred<T = unknown>(): Deferred<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+// Answers that arrive late are promises the test settles itself.
+export { deferred } from "../fake-service";
 
 /**
  * Answers every request from `routes`, read at the moment of the request so a test can
