@@ -1,6 +1,6 @@
 // The frame in a real browser: the product bundle served under the host's rules.
 import assert from "node:assert/strict";
-import { mkdir } from "node:fs/promises";
+import { mkdir, readdir, readFile } from "node:fs/promises";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { launchChromium, newPage } from "../lib/browser.mjs";
@@ -14,9 +14,10 @@ const WAIT = { timeout: 15_000 };
 
 let server;
 let browser;
+let distDir;
 
 before(async () => {
-  const distDir = await buildDist({ apiOrigin: API_ORIGIN });
+  distDir = await buildDist({ apiOrigin: API_ORIGIN });
   server = await serveDist({ distDir, apiOrigin: API_ORIGIN });
   browser = await launchChromium();
   await mkdir(ARTIFACTS, { recursive: true });
@@ -34,6 +35,36 @@ async function open(pathname, viewport) {
   await page.locator("#root > *").first().waitFor(WAIT);
   return page;
 }
+
+test("the build is the five documents, and the entry document loads them without inline code", async () => {
+  const files = [];
+  for (const entry of await readdir(distDir, { recursive: true, withFileTypes: true })) {
+    if (entry.isFile()) files.push(path.relative(distDir, path.join(entry.parentPath, entry.name)));
+  }
+  const js = files.filter((name) => /^assets\/index-[\w-]{8}\.js$/.test(name));
+  const css = files.filter((name) => /^assets\/index-[\w-]{8}\.css$/.test(name));
+  assert.equal(files.length, 5, files.join(", "));
+  assert.deepEqual([js.length, css.length], [1, 1], files.join(", "));
+  for (const name of ["index.html", "logo-k.jpg", "marlo.svg"]) assert.ok(files.includes(name), name);
+
+  const entry = await (await fetch(server.url("/"))).text();
+  const [, script] = entry.match(/<script type="module" crossorigin src="(\/assets\/index-[\w-]{8}\.js)"><\/script>/);
+  const [, sheet] = entry.match(/<link rel="stylesheet" crossorigin href="(\/assets\/index-[\w-]{8}\.css)">/);
+  assert.equal(script, `/${js[0]}`);
+  assert.equal(sheet, `/${css[0]}`);
+  assert.ok(entry.indexOf(script) < entry.indexOf("</head>"), "the script is in the head");
+  assert.match(entry, /^<!doctype html>\n<html lang="en">\n {2}<head>\n {4}<meta charset="UTF-8" \/>\n/);
+  assert.match(entry, /<link rel="icon" type="image\/svg\+xml" href="\/marlo\.svg" \/>/);
+  assert.match(entry, /<title>frontend<\/title>/);
+  assert.match(entry, /<body>\s*<div id="root"><\/div>\s*<\/body>/);
+  assert.equal(entry.match(/<script/g).length, 1, "no inline script");
+  assert.doesNotMatch(entry, /<style/);
+
+  const logo = await readFile(path.join(distDir, "logo-k.jpg"));
+  assert.deepEqual([...logo.subarray(0, 4)], [0xff, 0xd8, 0xff, 0xe0], "a JFIF JPEG");
+  const svg = await readFile(path.join(distDir, "marlo.svg"), "utf8");
+  assert.match(svg, /width="31\.88" height="32" viewBox="0 0 256 257"/);
+});
 
 /** A test on a fresh page opened at `[pathname, viewport]`, closed afterwards. */
 function frameTest(name, [pathname, viewport], body) {
