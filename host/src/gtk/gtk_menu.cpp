@@ -37,7 +37,7 @@ void on_about(GSimpleAction*, GVariant*, gpointer user_data) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
     // No rights notice or author line: the settings carry none.
     gtk_show_about_dialog(parent, "program-name", context.package.name.c_str(), "version", version.c_str(),
-                          "logo-icon-name", nullptr, "title", ("About " + context.package.name).c_str(), nullptr);
+                          "title", ("About " + context.package.name).c_str(), nullptr);
 }
 
 void on_quit(GSimpleAction*, GVariant*, gpointer) { g_application_quit(g_application_get_default()); }

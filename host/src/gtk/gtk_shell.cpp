@@ -11,8 +11,17 @@
 namespace kestrix {
 namespace {
 
+// Every window of the program, the About box included, shows the default window icon.
+void set_default_icon(const WindowIcon& icon) {
+    // The pixbuf refers to the executable's read-only pixels; nothing is copied.
+    auto pixbuf = gtk::adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                      icon.height, icon.width * 4, nullptr, nullptr));
+    gtk_window_set_default_icon(pixbuf.get());
+}
+
 void on_startup(GApplication*, gpointer user_data) {
     auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
+    set_default_icon(shell.context->default_window_icon);
     gtk::install_application_menu(shell.app.get(), *shell.context);
     if (shell.setup_step)
         if (Status done = shell.setup_step(); !done) shell.fail(done.error());

@@ -16,13 +16,6 @@ g_object_ptr<WebKitSettings> make_view_settings(const MainWindowSpec& spec, cons
     return settings;
 }
 
-void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
-    // The pixbuf refers to the executable's read-only pixels; nothing is copied.
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                 icon.height, icon.width * 4, nullptr, nullptr));
-    gtk_window_set_icon(window, pixbuf.get());
-}
-
 void apply_geometry(GtkWindow* window, const MainWindowSpec& spec) {
     gtk_window_set_default_size(window, spec.size.width, spec.size.height);
     GdkGeometry geometry{};
@@ -69,7 +62,6 @@ WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowS
     GtkWidget* window = gtk_application_window_new(shell.app.get());
     apply_window_flags(GTK_WINDOW(window), spec);
     apply_geometry(GTK_WINDOW(window), spec);
-    set_window_icon(GTK_WINDOW(window), shell.context->default_window_icon);
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
 
     auto settings = make_view_settings(spec, shell.test);
