@@ -146,6 +146,8 @@ test("a received return is inspected in detail and its details read back", async
   await dialog().getByRole("button", { name: "Complete Inspection" }).click();
   await dialogClosed();
   await page.getByRole("heading", { name: "Awaiting Inspection (2)" }).waitFor(WAIT);
+  await page.getByText("Kim Lo").waitFor(WAIT);
+  await screenshot("views-inspections");
 
   const detailed = (await api("GET", "/inspections?limit=100")).find((entry) => entry.rmaNumber === second.rmaNumber);
   assert.deepEqual(
