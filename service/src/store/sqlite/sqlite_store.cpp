@@ -84,6 +84,9 @@ void SqliteStore::batch(const std::function<void()>& fn) {
   {
     std::lock_guard lock(write_mutex_);
     writer_->exec("PRAGMA synchronous = NORMAL");
+    // A large batch otherwise spends its time re-reading index pages and checkpointing.
+    writer_->exec("PRAGMA cache_size = -262144");
+    writer_->exec("PRAGMA wal_autocheckpoint = 0");
   }
   struct Restore {
     SqliteStore* store;
@@ -91,6 +94,8 @@ void SqliteStore::batch(const std::function<void()>& fn) {
       std::lock_guard lock(store->write_mutex_);
       sqlite3_exec(store->writer_->handle(),
                    store->sync_ == SyncMode::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
+                   nullptr, nullptr);
+      sqlite3_exec(store->writer_->handle(), "PRAGMA cache_size = -2000; PRAGMA wal_autocheckpoint = 1000", nullptr,
                    nullptr, nullptr);
       // Moves the batch into the database file and syncs it.
       sqlite3_exec(store->writer_->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
