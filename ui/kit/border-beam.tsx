@@ -18,12 +18,14 @@ export interface BorderBeamProps {
 }
 
 // Two opaque layers, one over the padding box and one over the border box; excluding one
-// from the other leaves only the border strip visible.
+// from the other leaves only the border strip visible. The prefixed forms come first: in some
+// engines the prefixed shorthand is an alias that would reset the standard compositing.
+const STRIP_LAYERS = "linear-gradient(#000 0 0) padding-box, linear-gradient(#000 0 0) border-box";
 const BORDER_STRIP_MASK: CSSProperties = {
-  mask: "linear-gradient(#000 0 0) padding-box, linear-gradient(#000 0 0) border-box",
-  maskComposite: "exclude",
-  WebkitMask: "linear-gradient(#000 0 0) padding-box, linear-gradient(#000 0 0) border-box",
+  WebkitMask: STRIP_LAYERS,
   WebkitMaskComposite: "xor",
+  mask: STRIP_LAYERS,
+  maskComposite: "exclude",
 };
 
 /** Light that runs round its parent's edge without end. The parent must be positioned. */
