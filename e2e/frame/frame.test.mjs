@@ -153,6 +153,9 @@ frameTest("links navigate in place; the current route's link adds no history ent
   assert.equal(await page.evaluate(() => window.kestrixMarker), "same document");
 
   await page.getByPlaceholder(/Search/).fill("typed text");
+  // Opening the sidebar swaps the bare logo for the full one: click the one that stays.
+  await page.mouse.move(35, 300);
+  await sidebar.getByText("Kestrix", { exact: true }).waitFor(WAIT);
   await sidebar.getByAltText("Kestrix Logo").click();
   await page.waitForURL(server.url("/"), WAIT);
   await page.getByText("Monitor your RMA and returns processing operations").waitFor(WAIT);
