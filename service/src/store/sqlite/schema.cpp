@@ -103,7 +103,7 @@ CREATE TABLE refunds (
 );
 CREATE INDEX refunds_by_status ON refunds(status, id);
 CREATE INDEX refunds_by_type ON refunds(refund_type, id);
-CREATE INDEX refunds_by_processed ON refunds(processed_at) WHERE processed_at IS NOT NULL;
+CREATE INDEX refunds_processed_by_time ON refunds(processed_at) WHERE status = 'PROCESSED';
 
 CREATE TABLE sequences (
   prefix TEXT NOT NULL,

@@ -239,7 +239,8 @@ ReturnStats SqliteSession::return_stats(Millis day_start) {
   s.by_reason = by_code(all, "returns.reason.", codes::RETURN_REASONS);
   s.in_inspection = s.by_status["RECEIVED"];
   s.avg_processing_days = mean_days(get(all, "returns.processing.ms"), get(all, "returns.processing.count"));
-  s.received_today = count_of(db_.query("SELECT count(*) FROM returns WHERE deleted = 0 AND received_at >= ?", day_start));
+  s.received_today = count_of(db_.query(
+      "SELECT count(*) FROM returns INDEXED BY returns_live_by_received WHERE deleted = 0 AND received_at >= ?", day_start));
   const auto refunds = counters(db_, "refunds.");
   s.total_refunded = get(refunds, "refunds.net.PROCESSED");
   s.total_restocking_fees = get(refunds, "refunds.fee.PROCESSED");
@@ -263,7 +264,7 @@ RefundStats SqliteSession::refund_stats(Millis day_start) {
   s.total_amount = get(all, "refunds.net.PROCESSED");
   s.avg_refund_amount = s.total_refunds > 0 ? (s.total_amount + s.total_refunds / 2) / s.total_refunds : 0;
   s.processed_today = count_of(db_.query(
-      "SELECT count(*) FROM refunds WHERE processed_at >= ? AND processed_at IS NOT NULL AND status = 'PROCESSED'",
+      "SELECT count(*) FROM refunds INDEXED BY refunds_processed_by_time WHERE status = 'PROCESSED' AND processed_at >= ?",
       day_start));
   return s;
 }
@@ -276,7 +277,7 @@ InspectionStats SqliteSession::inspection_stats(Millis day_start) {
   if (s.total_inspections > 0)
     s.functional_rate = 100.0 * static_cast<double>(get(all, "inspections.functional")) /
                         static_cast<double>(s.total_inspections);
-  s.today_count = count_of(db_.query("SELECT count(*) FROM inspections WHERE inspected_at >= ?", day_start));
+  s.today_count = count_of(db_.query("SELECT count(*) FROM inspections INDEXED BY inspections_by_time WHERE inspected_at >= ?", day_start));
   return s;
 }
 
