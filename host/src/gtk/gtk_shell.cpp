@@ -71,6 +71,9 @@ void ShellBuilder::test_options(const ShellTestOptions& options) { native_->test
 
 Status ShellBuilder::run(HostContext context) {
     Native& shell = *native_;
+    // GTK would print its own message and exit with status 1 when there is no display; the
+    // check turns that into the host's fatal error.
+    if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
     shell.context = std::move(context);
     g_application_set_application_id(G_APPLICATION(shell.app.get()), shell.context->settings.identifier.c_str());
     g_set_prgname(shell.context->package.package_name.c_str());
