@@ -1,12 +1,12 @@
 // Builds the interface for browser tests, with the service origin of the test compiled in.
 //
-// A build takes a while on two cores, so its result is kept under e2e/.cache/ keyed by the
-// origin and a fingerprint of the interface sources: test files of later runs (each test file
-// is a process of its own) reuse it until a source changes.
+// A build takes a while on two cores, so its result is kept under e2e/.cache/dist-<origin>/,
+// keyed by a fingerprint of the interface sources: later test files (each test file is a
+// process of its own) reuse it until a source changes.
 import { spawn } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync } from "node:fs";
-import { readdir, readFile, rename, rm, writeFile, mkdir } from "node:fs/promises";
+import { mkdir, readdir, readFile, rename, rm } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -68,24 +68,20 @@ function runViteBuild(outDir, apiOrigin) {
 }
 
 async function buildOnce(apiOrigin) {
-  const distDir = path.join(CACHE_DIR, `dist-${originSlug(apiOrigin)}`);
-  const wanted = await fingerprint(apiOrigin);
-  // The stamp lives beside the build, not in it: everything inside is served.
-  const stamp = `${distDir}.fingerprint`;
-  const complete = existsSync(path.join(distDir, "index.html")) && existsSync(stamp);
-  if (complete && (await readFile(stamp, "utf8")) === wanted) return distDir;
+  // One directory per origin and source state: a finished build is never changed, so a test
+  // of another process that is reading one cannot see it swapped under its feet.
+  const originDir = path.join(CACHE_DIR, `dist-${originSlug(apiOrigin)}`);
+  const distDir = path.join(originDir, (await fingerprint(apiOrigin)).slice(0, 16));
+  if (existsSync(path.join(distDir, "index.html"))) return distDir;
 
-  // Build beside the target and swap it in, so a concurrent reader never sees half a build.
-  await mkdir(CACHE_DIR, { recursive: true });
+  await mkdir(originDir, { recursive: true });
   const staging = `${distDir}.tmp-${process.pid}`;
-  await rm(staging, { recursive: true, force: true });
   try {
     await runViteBuild(staging, apiOrigin);
-    const old = `${distDir}.old-${process.pid}`;
-    if (existsSync(distDir)) await rename(distDir, old);
     await rename(staging, distDir);
-    await rm(old, { recursive: true, force: true });
-    await writeFile(stamp, wanted);
+  } catch (error) {
+    // Another process may have finished the same build first; theirs serves as well.
+    if (!existsSync(path.join(distDir, "index.html"))) throw error;
   } finally {
     await rm(staging, { recursive: true, force: true });
   }
@@ -93,8 +89,8 @@ async function buildOnce(apiOrigin) {
 }
 
 /**
- * Builds ui/ with KESTRIX_API_ORIGIN=apiOrigin into e2e/.cache/dist-<slug>/ (once per process
- * and origin) and resolves to that directory.
+ * Builds ui/ with KESTRIX_API_ORIGIN=apiOrigin into e2e/.cache/dist-<slug>/<fingerprint>/
+ * (once per process and origin) and resolves to that directory.
  * @param {{ apiOrigin?: string }} [options]
  * @returns {Promise<string>}
  */
