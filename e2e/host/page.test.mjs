@@ -11,7 +11,7 @@ import {
   startDriver, newSession, deleteSession, navigate, execute, executeAsync, waitForAlert, acceptAlert,
   dismissAlert, currentUrl, setTimeouts,
 } from './lib/webdriver.mjs';
-import { waitForWindow, windowSize } from './lib/x11.mjs';
+import { waitForWindow, windowSize, pressKeys } from './lib/x11.mjs';
 import { waitFor } from './lib/wait.mjs';
 
 let driver;
@@ -241,4 +241,28 @@ test('the built-in certificate is trusted for the service host, so the service i
   } finally {
     await new Promise((resolve) => server.close(resolve));
   }
+});
+
+test('the Edit commands act on the web view: select all, cut, undo, paste', async () => {
+  await open('/');
+  await execute(session, `
+    const input = document.createElement('input');
+    input.id = 'edit-probe';
+    input.value = 'RMA-2041';
+    document.body.appendChild(input);
+    input.focus();
+    return true;`);
+  const window = await waitForWindow('Kestrix | Varnhold');
+  const value = () => execute(session, 'return document.getElementById("edit-probe").value');
+  const becomes = (expected, what) => waitFor(async () => ((await value()) === expected ? true : undefined),
+    { what, timeoutMs: 15000 });
+
+  await pressKeys(window, 'ctrl+a');
+  await pressKeys(window, 'ctrl+x');
+  await becomes('', 'Cut to empty the field');
+  await pressKeys(window, 'ctrl+z');
+  await becomes('RMA-2041', 'Undo to bring the text back');
+  await execute(session, 'const i = document.getElementById("edit-probe"); i.value = ""; i.focus(); return true;');
+  await pressKeys(window, 'ctrl+v');
+  await becomes('RMA-2041', 'Paste to insert the cut text');
 });

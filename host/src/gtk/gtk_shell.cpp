@@ -36,6 +36,7 @@ void on_activate(GApplication*, gpointer user_data) {
     if (shell.test.automation) {
         // The driver asks for the window; until then nothing may end the application.
         g_application_hold(G_APPLICATION(shell.app.get()));
+        shell.awaiting_driver = true;
         return;
     }
     for (const auto& spec : shell.context->settings.windows)

@@ -26,9 +26,8 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer user_data) 
     auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
     WebKitWebView* view = create_main_window(shell, shell.main_window(), true);
     // The first driven window now keeps the application alive.
-    static bool released = false;
-    if (!released) {
-        released = true;
+    if (shell.awaiting_driver) {
+        shell.awaiting_driver = false;
         g_application_release(G_APPLICATION(shell.app.get()));
     }
     return view;

@@ -18,6 +18,7 @@ struct ShellBuilder::Native {
     WebKitWebContext* web_context = nullptr; // the process-wide default context, not owned
     std::optional<Error> failure;             // the first error that ended the run
     bool activated = false;
+    bool awaiting_driver = false; // automation: held open until the driver's first window
 
     const MainWindowSpec& main_window() const { return context->settings.windows.front(); }
     void fail(Error error);
