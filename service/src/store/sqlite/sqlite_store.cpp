@@ -53,11 +53,11 @@ void SqliteStore::read(const std::function<void(StoreSession&)>& fn) {
     std::unique_ptr<Connection>* c;
     ~Return() { store->give_back(std::move(*c)); }
   } back{this, &c};
-  c->exec("BEGIN");
+  c->query("BEGIN").run();
   try {
     SqliteSession session(*c);
     fn(session);
-    c->exec("COMMIT");
+    c->query("COMMIT").run();
   } catch (...) {
     sqlite3_exec(c->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
@@ -68,11 +68,14 @@ Status SqliteStore::write(const std::function<Status(StoreSession&)>& fn) {
   std::lock_guard lock(write_mutex_);
   // IMMEDIATE takes the write lock now, so another process cannot change a record between the
   // status check inside `fn` and the commit.
-  writer_->exec("BEGIN IMMEDIATE");
+  writer_->query("BEGIN IMMEDIATE").run();
   try {
     SqliteSession session(*writer_);
     Status outcome = fn(session);
-    writer_->exec(outcome ? "ROLLBACK" : "COMMIT");
+    if (outcome)
+      writer_->query("ROLLBACK").run();
+    else
+      writer_->query("COMMIT").run();
     return outcome;
   } catch (...) {
     sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
