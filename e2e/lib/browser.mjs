@@ -33,10 +33,11 @@ export function launchChromium() {
  * page's context (`page.context().close()`) discards everything.
  *
  * @param {import("playwright-core").Browser} browser
- * @param {{ viewport?: { width: number, height: number } }} [options]
+ * @param {{ viewport?: { width: number, height: number } } & Record<string, unknown>} [options]
+ *   further options go to browser.newContext (for example timezoneId or locale)
  */
-export async function newPage(browser, { viewport = { width: 1280, height: 800 } } = {}) {
-  const context = await browser.newContext({ viewport });
+export async function newPage(browser, { viewport = { width: 1280, height: 800 }, ...contextOptions } = {}) {
+  const context = await browser.newContext({ viewport, ...contextOptions });
   const page = await context.newPage();
   page.consoleErrors = [];
   page.pageErrors = [];
