@@ -30,6 +30,12 @@ const TABS = [
   { label: "Expired", value: "EXPIRED" },
 ];
 
+const FEATURES = [
+  ["Received", "Items in the warehouse", Boxes, "text-bm-yellow"],
+  ["Inspected", "Graded A to F", PackageCheck, "text-success"],
+  ["Refunded", "Paid back", Inbox, "text-info"],
+] as const;
+
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
     <section className="space-y-3">
@@ -110,9 +116,15 @@ function KitPage() {
       </Section>
       <Section title="Feature grid">
         <FeatureGrid className="md:auto-rows-[10rem]">
-          <FeatureTile title="Received" description="Items in the warehouse" icon={<Boxes className="h-4 w-4 text-bm-yellow" />} header={<div className="h-8 rounded-lg bg-bg-tertiary" />} />
-          <FeatureTile title="Inspected" description="Graded A to F" icon={<PackageCheck className="h-4 w-4 text-success" />} header={<div className="h-8 rounded-lg bg-bg-tertiary" />} />
-          <FeatureTile title="Refunded" description="Paid back" icon={<Inbox className="h-4 w-4 text-info" />} header={<div className="h-8 rounded-lg bg-bg-tertiary" />} />
+          {FEATURES.map(([title, description, Icon, colour]) => (
+            <FeatureTile
+              key={title}
+              title={title}
+              description={description}
+              icon={<Icon className={`h-4 w-4 ${colour}`} />}
+              header={<div className="h-8 rounded-lg bg-bg-tertiary" />}
+            />
+          ))}
         </FeatureGrid>
       </Section>
       <Section title="Badges">
