@@ -217,7 +217,12 @@ test("a full and a partial refund are approved, one refund is denied and one is 
   await dialog().getByLabel("Restocking Fee").fill("5.125");
   await dialog().getByLabel("Approved By *").fill("Sam Reed");
   await dialog().getByRole("button", { name: "Approve Refund" }).click();
-  assert.equal(await dialog().getByLabel("Restocking Fee").evaluate((input) => input.validity.stepMismatch), true);
+  assert.equal(
+    await dialog()
+      .getByLabel("Restocking Fee")
+      .evaluate((input) => input.validity.stepMismatch),
+    true,
+  );
   await dialog().getByLabel("Restocking Fee").fill("5");
   await dialog().getByLabel("Notes").fill("Missing manual");
   await screenshot("views-refund-approve");
@@ -264,7 +269,10 @@ test("a full and a partial refund are approved, one refund is denied and one is 
   await card.getByText("PROCESSED", { exact: true }).waitFor(WAIT);
   assert.equal(await card.getByRole("button", { name: "Process" }).count(), 0);
   const paid = (await api("GET", "/refunds?limit=100")).find((refund) => refund.refundId === fullRefund.refundId);
-  assert.deepEqual([paid.status, paid.processedBy, paid.refundMethod, paid.transactionId], ["PROCESSED", "Kim Lo", "PayPal", "TXN-4711"]);
+  assert.deepEqual(
+    [paid.status, paid.processedBy, paid.refundMethod, paid.transactionId],
+    ["PROCESSED", "Kim Lo", "PayPal", "TXN-4711"],
+  );
 
   await card.click();
   await dialog().getByText("TXN-4711").waitFor(WAIT);

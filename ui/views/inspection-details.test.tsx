@@ -42,7 +42,12 @@ describe("InspectionDetails", () => {
     ],
     [
       "flags missing, which count as false",
-      { isFunctional: undefined, hasOriginalPackaging: undefined, hasAllAccessories: undefined, hasPhysicalDamage: undefined },
+      {
+        isFunctional: undefined,
+        hasOriginalPackaging: undefined,
+        hasAllAccessories: undefined,
+        hasPhysicalDamage: undefined,
+      },
       [
         ["Non-functional", "error"],
         ["Original Packaging", "neutral"],
@@ -56,7 +61,12 @@ describe("InspectionDetails", () => {
   });
 
   it("shows who inspected when, the grade and the recommendation", () => {
-    renderDetails({ grade: "D", rmaNumber: "RMA-2026-000044", inspectedBy: "Lee Park", recommendedDisposition: "SALVAGE" });
+    renderDetails({
+      grade: "D",
+      rmaNumber: "RMA-2026-000044",
+      inspectedBy: "Lee Park",
+      recommendedDisposition: "SALVAGE",
+    });
     expect(screen.getByText("D")).toBeInTheDocument();
     expect(screen.getByText("RMA-2026-000044")).toBeInTheDocument();
     expect(screen.getByText("Inspected By").nextElementSibling).toHaveTextContent("Lee Park");

@@ -69,7 +69,11 @@ export function InspectionDetails({ inspection, onClose }: InspectionDetailsProp
         <Caption className="mb-3">Condition Assessment</Caption>
         <ul className="grid grid-cols-2 gap-3">
           {conditionTiles(inspection).map(({ look, icon: Icon, iconClass, text }) => (
-            <li key={text} data-look={look} className={cn("flex items-center gap-2 rounded-lg border p-3", TILE_LOOKS[look])}>
+            <li
+              key={text}
+              data-look={look}
+              className={cn("flex items-center gap-2 rounded-lg border p-3", TILE_LOOKS[look])}
+            >
               <Icon className={cn("size-5", iconClass)} aria-hidden="true" />
               <span className="text-sm text-text-primary">{text}</span>
             </li>
@@ -80,7 +84,9 @@ export function InspectionDetails({ inspection, onClose }: InspectionDetailsProp
       {inspection.damageDescription && (
         <div>
           <Caption>Damage Description</Caption>
-          <p className={cn("rounded-lg border p-3 text-text-primary", TILE_LOOKS.error)}>{inspection.damageDescription}</p>
+          <p className={cn("rounded-lg border p-3 text-text-primary", TILE_LOOKS.error)}>
+            {inspection.damageDescription}
+          </p>
         </div>
       )}
 

@@ -74,7 +74,11 @@ export function InspectionForm({ returnRecord, onClose, onCreated }: InspectionF
         <StepIndicator steps={INSPECTION_STEPS} currentStep={quickMode ? 2 : 3} />
       </div>
 
-      <Tabs tabs={MODE_TABS} activeTab={quickMode ? "quick" : "detailed"} onTabChange={(value) => setQuickMode(value === "quick")} />
+      <Tabs
+        tabs={MODE_TABS}
+        activeTab={quickMode ? "quick" : "detailed"}
+        onTabChange={(value) => setQuickMode(value === "quick")}
+      />
 
       <div>
         <FieldCaption htmlFor={inspectorId}>Inspector Name *</FieldCaption>

@@ -14,9 +14,28 @@ const LIST = "GET /inspections?limit=100";
 const AWAITING = "GET /returns/awaiting-inspection";
 
 const INSPECTIONS: InspectionRecord[] = [
-  inspectionRecord({ id: 1, inspectionId: "INS-2026-000001", rmaNumber: "RMA-2026-000011", inspectedBy: "Dana Ortiz", grade: "A" }),
-  inspectionRecord({ id: 2, inspectionId: "INS-2026-000002", rmaNumber: "RMA-2026-000012", inspectedBy: "Lee Park", grade: "C", isFunctional: false }),
-  inspectionRecord({ id: 3, inspectionId: "INS-2026-000003", rmaNumber: "RMA-2026-000013", inspectedBy: "Kim Dana", grade: "C" }),
+  inspectionRecord({
+    id: 1,
+    inspectionId: "INS-2026-000001",
+    rmaNumber: "RMA-2026-000011",
+    inspectedBy: "Dana Ortiz",
+    grade: "A",
+  }),
+  inspectionRecord({
+    id: 2,
+    inspectionId: "INS-2026-000002",
+    rmaNumber: "RMA-2026-000012",
+    inspectedBy: "Lee Park",
+    grade: "C",
+    isFunctional: false,
+  }),
+  inspectionRecord({
+    id: 3,
+    inspectionId: "INS-2026-000003",
+    rmaNumber: "RMA-2026-000013",
+    inspectedBy: "Kim Dana",
+    grade: "C",
+  }),
 ];
 
 function renderView(routes: Record<string, Route>) {
@@ -51,7 +70,9 @@ describe("InspectionsView", () => {
     await Promise.resolve();
     expect(screen.getByRole("status", { name: "Loading" })).toBeInTheDocument();
     awaiting.resolve([]);
-    await waitFor(() => expect(shownInspectionIds()).toEqual(["INS-2026-000001", "INS-2026-000002", "INS-2026-000003"]));
+    await waitFor(() =>
+      expect(shownInspectionIds()).toEqual(["INS-2026-000001", "INS-2026-000002", "INS-2026-000003"]),
+    );
     expect(screen.queryByRole("status", { name: "Loading" })).not.toBeInTheDocument();
   });
 
@@ -147,7 +168,10 @@ describe("InspectionsView", () => {
   });
 
   it("titles the details of an inspection without an id generically", async () => {
-    const { user } = renderView({ [LIST]: [inspectionRecord({ inspectionId: "", inspectedBy: "Ann Lowe" })], [AWAITING]: [] });
+    const { user } = renderView({
+      [LIST]: [inspectionRecord({ inspectionId: "", inspectedBy: "Ann Lowe" })],
+      [AWAITING]: [],
+    });
     await user.click(await screen.findByText("Ann Lowe"));
     expect(await screen.findByRole("heading", { name: "Inspection Details" })).toBeInTheDocument();
   });
@@ -236,7 +260,9 @@ describe("InspectionsView", () => {
     await user.click(await screen.findByRole("button", { name: "Start Inspection" }));
     await user.type(screen.getByLabelText("Inspector Name *"), "Lee");
     await user.click(screen.getByRole("button", { name: "Complete Inspection" }));
-    await waitFor(() => expect(spies.consoleError).toHaveBeenCalledWith("Failed to fetch data:", expect.any(ServiceError)));
+    await waitFor(() =>
+      expect(spies.consoleError).toHaveBeenCalledWith("Failed to fetch data:", expect.any(ServiceError)),
+    );
     await waitFor(() => expect(screen.queryByRole("status", { name: "Loading" })).not.toBeInTheDocument());
     expect(shownInspectionIds()).toHaveLength(3);
     expect(within(queue()!).getByRole("heading")).toHaveTextContent("Awaiting Inspection (1)");

@@ -1,13 +1,19 @@
 import { useState } from "react";
 import { ClipboardCheck } from "lucide-react";
 import { inspectionsApi, returnsApi } from "../api";
-import { Button, EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs, TiltBody, TiltContainer, cn } from "../kit";
 import {
-  GRADE_BORDER_STYLES,
-  formatDate,
-  type InspectionRecord,
-  type ReturnRecord,
-} from "../model";
+  Button,
+  EmptyState,
+  Entrance,
+  LoadingSpinner,
+  Modal,
+  PageScaffold,
+  Tabs,
+  TiltBody,
+  TiltContainer,
+  cn,
+} from "../kit";
+import { GRADE_BORDER_STYLES, formatDate, type InspectionRecord, type ReturnRecord } from "../model";
 import { InspectionDetails } from "./inspection-details";
 import { InspectionForm } from "./inspection-form";
 import { AwaitingQueue, QueueCard, customerNameOrUnknown } from "./shared/awaiting-queue";
@@ -18,10 +24,7 @@ import { ListFadeIn } from "./shared/list-fade-in";
 import { SearchField } from "./shared/search-field";
 import { useListWithAwaiting } from "./shared/use-list-with-awaiting";
 
-const GRADE_TABS = [
-  { label: "All", value: "" },
-  ...GRADES.map((grade) => ({ label: `Grade ${grade}`, value: grade })),
-];
+const GRADE_TABS = [{ label: "All", value: "" }, ...GRADES.map((grade) => ({ label: `Grade ${grade}`, value: grade }))];
 
 // Module-level so that the list hook sees the same functions on every drawing.
 const fetchInspections = () => inspectionsApi.list({ limit: 100 });
@@ -29,10 +32,12 @@ const fetchAwaitingInspection = () => returnsApi.getAwaitingInspection();
 
 /** The inspections page: the queue of received returns, and the recorded inspections. */
 export function InspectionsView() {
-  const { items: inspections, awaiting, loading, reload } = useListWithAwaiting<InspectionRecord, ReturnRecord>(
-    fetchInspections,
-    fetchAwaitingInspection,
-  );
+  const {
+    items: inspections,
+    awaiting,
+    loading,
+    reload,
+  } = useListWithAwaiting<InspectionRecord, ReturnRecord>(fetchInspections, fetchAwaitingInspection);
   const [searchText, setSearchText] = useState("");
   const [gradeTab, setGradeTab] = useState("");
   const [inDetails, setInDetails] = useState<InspectionRecord | null>(null);
@@ -96,9 +101,7 @@ export function InspectionsView() {
                 )}
               >
                 <GradeTile grade={grade} className="size-6 rounded text-sm" />
-                <span className="text-sm text-text-secondary">
-                  {gradeCounts[grade]}
-                </span>
+                <span className="text-sm text-text-secondary">{gradeCounts[grade]}</span>
               </TiltBody>
             </TiltContainer>
           ))}

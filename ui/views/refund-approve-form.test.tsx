@@ -113,7 +113,15 @@ describe("RefundApproveForm", () => {
       "Partial Refund with fee, shipping and notes",
       "Partial Refund",
       { amount: "40", fee: "5", shipping: "7.5", notes: "Box dented" },
-      { returnId: 12, refundType: "PARTIAL", refundAmount: 40, restockingFee: 5, shippingRefund: 7.5, approvedBy: "Sam", notes: "Box dented" },
+      {
+        returnId: 12,
+        refundType: "PARTIAL",
+        refundAmount: 40,
+        restockingFee: 5,
+        shippingRefund: 7.5,
+        approvedBy: "Sam",
+        notes: "Box dented",
+      },
     ],
     [
       "Store Credit with zero fee and shipping left out",

@@ -116,7 +116,14 @@ function AmountEntry({ caption, value, onChange }: AmountEntryProps) {
   return (
     <div>
       <FieldCaption htmlFor={id}>{caption}</FieldCaption>
-      <Input id={id} type="number" min={0} step={0.01} value={value} onChange={(event) => onChange(event.target.value)} />
+      <Input
+        id={id}
+        type="number"
+        min={0}
+        step={0.01}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
     </div>
   );
 }

@@ -56,10 +56,18 @@ export function RefundDetails({ refund, onClose }: RefundDetailsProps) {
         <AmountRow caption="Original Amount" amount={formatCurrency(refund.originalAmount)} />
         <AmountRow caption="Refund Amount" amount={formatCurrency(refund.refundAmount)} />
         {isAbove0(refund.restockingFee) && (
-          <AmountRow caption="Restocking Fee" amount={`-${formatCurrency(refund.restockingFee)}`} className="text-warning" />
+          <AmountRow
+            caption="Restocking Fee"
+            amount={`-${formatCurrency(refund.restockingFee)}`}
+            className="text-warning"
+          />
         )}
         {isAbove0(refund.shippingRefund) && (
-          <AmountRow caption="Shipping Refund" amount={`+${formatCurrency(refund.shippingRefund)}`} className="text-success" />
+          <AmountRow
+            caption="Shipping Refund"
+            amount={`+${formatCurrency(refund.shippingRefund)}`}
+            className="text-success"
+          />
         )}
         <div className="flex items-center justify-between border-t border-border pt-3">
           <span className="font-semibold text-text-primary">Net Refund</span>
@@ -68,10 +76,20 @@ export function RefundDetails({ refund, onClose }: RefundDetailsProps) {
       </div>
 
       {refund.approvedBy && (
-        <WhoAndWhen whoCaption="Approved By" who={refund.approvedBy} whenCaption="Approved At" when={refund.approvedAt} />
+        <WhoAndWhen
+          whoCaption="Approved By"
+          who={refund.approvedBy}
+          whenCaption="Approved At"
+          when={refund.approvedAt}
+        />
       )}
       {refund.processedBy && (
-        <WhoAndWhen whoCaption="Processed By" who={refund.processedBy} whenCaption="Processed At" when={refund.processedAt} />
+        <WhoAndWhen
+          whoCaption="Processed By"
+          who={refund.processedBy}
+          whenCaption="Processed At"
+          when={refund.processedAt}
+        />
       )}
 
       {refund.transactionId && (

@@ -16,7 +16,13 @@ function renderForm(route: unknown = {}) {
   const onClose = vi.fn();
   const onProcessed = vi.fn();
   // A refundId with a slash and a space travels as one encoded path segment.
-  render(<RefundProcessForm refund={refundRecord({ refundId: "REF/2026 X", netRefund: 1234.5 })} onClose={onClose} onProcessed={onProcessed} />);
+  render(
+    <RefundProcessForm
+      refund={refundRecord({ refundId: "REF/2026 X", netRefund: 1234.5 })}
+      onClose={onClose}
+      onProcessed={onProcessed}
+    />,
+  );
   return { sent, onClose, onProcessed, user: userEvent.setup() };
 }
 
@@ -37,7 +43,11 @@ describe("RefundProcessForm", () => {
     expect(processor()).toHaveValue("");
     expect(method()).toHaveValue("");
     expect(screen.getByPlaceholderText("e.g., TXN-123456")).toHaveValue("");
-    expect(within(method()).getAllByRole("option").map((option) => option.textContent)).toEqual([
+    expect(
+      within(method())
+        .getAllByRole("option")
+        .map((option) => option.textContent),
+    ).toEqual([
       "Select method...",
       "Original Payment Method",
       "PayPal",

@@ -16,7 +16,13 @@ const AWAITING = "GET /returns/awaiting-refund";
 const REFUNDS: RefundRecord[] = [
   refundRecord({ id: 1, refundId: "REF-2026-000001", rmaNumber: "RMA-2026-000031", status: "APPROVED", netRefund: 25 }),
   refundRecord({ id: 2, refundId: "REF-2026-000002", rmaNumber: "RMA-2026-000032", status: "PENDING", netRefund: 100 }),
-  refundRecord({ id: 3, refundId: "REF-2026-000003", rmaNumber: "RMA-2026-000033", status: "APPROVED", netRefund: 10.5 }),
+  refundRecord({
+    id: 3,
+    refundId: "REF-2026-000003",
+    rmaNumber: "RMA-2026-000033",
+    status: "APPROVED",
+    netRefund: 10.5,
+  }),
   refundRecord({
     id: 4,
     refundId: "REF-2026-000004",
@@ -37,7 +43,8 @@ function renderView(routes: Record<string, Route>) {
 
 const shownRefundIds = () => screen.queryAllByText(/^REF-2026-/).map((element) => element.textContent);
 const figure = (caption: string) => within(screen.getByRole("group", { name: caption }));
-const figureValue = (caption: string) => figure(caption).getByText(caption).parentElement!.nextElementSibling!.textContent;
+const figureValue = (caption: string) =>
+  figure(caption).getByText(caption).parentElement!.nextElementSibling!.textContent;
 const queue = () => screen.queryByRole("region", { name: "Awaiting Refund Approval" });
 const cardOf = (refundId: string) => screen.getByText(refundId).closest("div.cursor-pointer") as HTMLElement;
 const gets = (sent: { method: string }[]) => sent.filter((request) => request.method === "GET").length;
@@ -52,7 +59,12 @@ describe("RefundsView", () => {
   it("shows the figures over the whole lists, processed today by the UTC date", async () => {
     // 00:10 UTC: still the 6th west of UTC, but the 7th is what counts.
     vi.useFakeTimers({ toFake: ["Date"], now: new Date("2026-03-07T00:10:00.000Z") });
-    const yesterday = refundRecord({ id: 7, refundId: "REF-2026-000007", status: "PROCESSED", processedAt: "2026-03-06T23:30:00.000Z" });
+    const yesterday = refundRecord({
+      id: 7,
+      refundId: "REF-2026-000007",
+      status: "PROCESSED",
+      processedAt: "2026-03-06T23:30:00.000Z",
+    });
     renderView({ [LIST]: [...REFUNDS, yesterday], [AWAITING]: returnQueue(3) });
     await waitFor(() => expect(shownRefundIds()).toHaveLength(7));
     expect(figureValue("Awaiting Approval")).toBe("3");
@@ -60,11 +72,12 @@ describe("RefundsView", () => {
     expect(figureValue("Pending Amount")).toBe("$35.50");
     expect(figureValue("Processed Today")).toBe("1");
     // Beams run on the tiles whose figure is above 0, never on "Processed Today".
-    expect(screen.getAllByRole("group").filter((tile) => tile.querySelector("[data-border-beam]")).map((tile) => tile.getAttribute("aria-label"))).toEqual([
-      "Awaiting Approval",
-      "Ready to Process",
-      "Pending Amount",
-    ]);
+    expect(
+      screen
+        .getAllByRole("group")
+        .filter((tile) => tile.querySelector("[data-border-beam]"))
+        .map((tile) => tile.getAttribute("aria-label")),
+    ).toEqual(["Awaiting Approval", "Ready to Process", "Pending Amount"]);
   });
 
   it("asks for both lists at once and shows zero figures and the empty state when the list fails", async () => {
@@ -102,7 +115,18 @@ describe("RefundsView", () => {
   });
 
   it.each([
-    ["All", "", ["REF-2026-000001", "REF-2026-000002", "REF-2026-000003", "REF-2026-000004", "REF-2026-000005", "REF-2026-000006"]],
+    [
+      "All",
+      "",
+      [
+        "REF-2026-000001",
+        "REF-2026-000002",
+        "REF-2026-000003",
+        "REF-2026-000004",
+        "REF-2026-000005",
+        "REF-2026-000006",
+      ],
+    ],
     ["Pending", "", ["REF-2026-000002"]],
     ["Approved", "", ["REF-2026-000001", "REF-2026-000003"]],
     ["Processed", "", ["REF-2026-000004"]],
@@ -121,7 +145,9 @@ describe("RefundsView", () => {
   it("offers Process and a border beam on approved refunds only, and draws unknown statuses plainly", async () => {
     renderView({ [LIST]: REFUNDS, [AWAITING]: [] });
     await waitFor(() => expect(shownRefundIds()).toHaveLength(6));
-    const offersProcess = REFUNDS.map((refund) => !!within(cardOf(refund.refundId)).queryByRole("button", { name: "Process" }));
+    const offersProcess = REFUNDS.map(
+      (refund) => !!within(cardOf(refund.refundId)).queryByRole("button", { name: "Process" }),
+    );
     const hasBeam = REFUNDS.map((refund) => !!cardOf(refund.refundId).querySelector("[data-border-beam]"));
     expect(offersProcess).toEqual([true, false, true, false, false, false]);
     expect(hasBeam).toEqual([true, false, true, false, false, false]);
@@ -168,7 +194,9 @@ describe("RefundsView", () => {
     expect(actionsOf(sent)).toEqual([]);
 
     await user.click(within(section).getAllByRole("button", { name: "Deny" })[0]);
-    await waitFor(() => expect(within(queue()!).getByRole("heading")).toHaveTextContent("Awaiting Refund Approval (1)"));
+    await waitFor(() =>
+      expect(within(queue()!).getByRole("heading")).toHaveTextContent("Awaiting Refund Approval (1)"),
+    );
     expect(actionsOf(sent)).toEqual([
       { method: "POST", path: "/refunds/deny", body: { returnId: 1, reason: "Denied via UI" } },
     ]);
@@ -227,7 +255,9 @@ describe("RefundsView", () => {
       [LIST]: REFUNDS,
       [AWAITING]: [],
       "POST /refunds/REF-2026-000001/process": () => {
-        routes[LIST] = REFUNDS.map((refund) => (refund.id === 1 ? { ...refund, status: "PROCESSED" as const } : refund));
+        routes[LIST] = REFUNDS.map((refund) =>
+          refund.id === 1 ? { ...refund, status: "PROCESSED" as const } : refund,
+        );
         return {};
       },
       "POST /refunds/REF-2026-000003/process": () => late.promise,
@@ -238,8 +268,14 @@ describe("RefundsView", () => {
     await user.type(await screen.findByLabelText("Processed By *"), "Kim");
     await user.click(screen.getByRole("button", { name: "Process Refund" }));
     await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
-    await waitFor(() => expect(within(cardOf("REF-2026-000001")).queryByRole("button", { name: "Process" })).toBeNull());
-    expect(actionsOf(sent)[0]).toEqual({ method: "POST", path: "/refunds/REF-2026-000001/process", body: { processedBy: "Kim" } });
+    await waitFor(() =>
+      expect(within(cardOf("REF-2026-000001")).queryByRole("button", { name: "Process" })).toBeNull(),
+    );
+    expect(actionsOf(sent)[0]).toEqual({
+      method: "POST",
+      path: "/refunds/REF-2026-000001/process",
+      body: { processedBy: "Kim" },
+    });
 
     await user.click(within(cardOf("REF-2026-000003")).getByRole("button", { name: "Process" }));
     await user.type(await screen.findByLabelText("Processed By *"), "Kim");

@@ -32,10 +32,12 @@ const fetchAwaitingRefund = () => returnsApi.getAwaitingRefund();
 
 /** The refunds page: figures, the returns awaiting a refund decision, and the refunds. */
 export function RefundsView() {
-  const { items: refunds, awaiting, loading, reload } = useListWithAwaiting<RefundRecord, ReturnRecord>(
-    fetchRefunds,
-    fetchAwaitingRefund,
-  );
+  const {
+    items: refunds,
+    awaiting,
+    loading,
+    reload,
+  } = useListWithAwaiting<RefundRecord, ReturnRecord>(fetchRefunds, fetchAwaitingRefund);
   const [searchText, setSearchText] = useState("");
   const [statusTab, setStatusTab] = useState("");
   const [inDetails, setInDetails] = useState<RefundRecord | null>(null);
@@ -111,7 +113,11 @@ export function RefundsView() {
         </ListFadeIn>
       )}
 
-      <Modal isOpen={inDetails !== null} onClose={() => setInDetails(null)} title={inDetails?.refundId || "Refund Details"}>
+      <Modal
+        isOpen={inDetails !== null}
+        onClose={() => setInDetails(null)}
+        title={inDetails?.refundId || "Refund Details"}
+      >
         {inDetails && <RefundDetails refund={inDetails} onClose={() => setInDetails(null)} />}
       </Modal>
 

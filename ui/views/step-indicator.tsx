@@ -37,7 +37,14 @@ function DoneMark() {
     <svg viewBox="0 0 24 24" className="size-5" aria-hidden="true">
       <mask id={maskId}>
         <rect width="24" height="24" fill="white" />
-        <path d="M7.5 12.5l3 3 6-6.5" fill="none" stroke="black" strokeWidth="2.25" strokeLinecap="round" strokeLinejoin="round" />
+        <path
+          d="M7.5 12.5l3 3 6-6.5"
+          fill="none"
+          stroke="black"
+          strokeWidth="2.25"
+          strokeLinecap="round"
+          strokeLinejoin="round"
+        />
       </mask>
       <circle cx="12" cy="12" r="10" fill="currentColor" mask={`url(#${maskId})`} />
     </svg>

@@ -1,13 +1,7 @@
 import { Calendar, CircleCheckBig, CircleX, User } from "lucide-react";
 import { Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import { GradeTile } from "./grade-tile";
-import {
-  DISPOSITION_LABELS,
-  GRADE_BORDER_STYLES,
-  formatDate,
-  lookupCode,
-  type InspectionRecord,
-} from "../../model";
+import { DISPOSITION_LABELS, GRADE_BORDER_STYLES, formatDate, lookupCode, type InspectionRecord } from "../../model";
 
 /** Seconds between the entrances of consecutive cards. */
 export const CARD_STAGGER = 0.03;
@@ -29,10 +23,7 @@ export function InspectionCard({ inspection, index, onOpen }: InspectionCardProp
           lookupCode(GRADE_BORDER_STYLES, inspection.grade),
         )}
       >
-        <Entrance
-          delay={index * CARD_STAGGER}
-          className="flex flex-col gap-4 md:flex-row md:items-center"
-        >
+        <Entrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
           <TiltLayer translateZ={20} className="shrink-0">
             <GradeTile grade={inspection.grade} className="size-12 rounded-xl text-xl" />
           </TiltLayer>

@@ -31,10 +31,7 @@ export function RefundCard({ refund, index, onOpen, onProcess }: RefundCardProps
         className="relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 transition-colors hover:border-bm-yellow/50"
       >
         {approved && <BorderBeam size={150} duration={10} colorFrom="#3b82f6" colorTo="#22c55e" />}
-        <Entrance
-          delay={index * CARD_STAGGER}
-          className="flex flex-col gap-4 md:flex-row md:items-center"
-        >
+        <Entrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
           <TiltLayer translateZ={10} className="min-w-0 flex-1">
             <div className="mb-2 flex items-center gap-3">
               {StatusIcon && (

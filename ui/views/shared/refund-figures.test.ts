@@ -32,6 +32,11 @@ describe("refundFigures", () => {
   });
 
   it("gives zeros for empty lists", () => {
-    expect(refundFigures([], 0)).toEqual({ awaitingApproval: 0, readyToProcess: 0, pendingAmount: 0, processedToday: 0 });
+    expect(refundFigures([], 0)).toEqual({
+      awaitingApproval: 0,
+      readyToProcess: 0,
+      pendingAmount: 0,
+      processedToday: 0,
+    });
   });
 });

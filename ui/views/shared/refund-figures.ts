@@ -27,7 +27,8 @@ export function refundFigures(
     awaitingApproval: awaitingCount,
     readyToProcess: approved.length,
     pendingAmount: approved.reduce((sum, refund) => sum + refund.netRefund, 0),
-    processedToday: refunds.filter((refund) => typeof refund.processedAt === "string" && refund.processedAt.startsWith(today))
-      .length,
+    processedToday: refunds.filter(
+      (refund) => typeof refund.processedAt === "string" && refund.processedAt.startsWith(today),
+    ).length,
   };
 }
