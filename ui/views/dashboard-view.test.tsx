@@ -1,3 +1,4 @@
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { apiRequest } from "../api/request";
@@ -49,11 +50,9 @@ function figureOf(caption: string) {
   return screen.getByText(caption).nextElementSibling?.textContent;
 }
 
-let consoleError: ReturnType<typeof vi.spyOn>;
-let alert: ReturnType<typeof vi.spyOn>;
+let messages: OperatorMessages;
 beforeEach(() => {
-  consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
-  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+  messages = spyOnOperatorMessages();
 });
 afterEach(() => vi.clearAllMocks());
 
@@ -105,8 +104,8 @@ describe("DashboardView", () => {
     expect(figureOf("Restocking Fees")).toBe("$0.00");
     expect(figureOf("Total Refunds Processed")).toBe("0");
     expect(figureOf("Net Refund Amount")).toBe("$0.00");
-    expect(consoleError).not.toHaveBeenCalled();
-    expect(alert).not.toHaveBeenCalled();
+    expect(messages.consoleError).not.toHaveBeenCalled();
+    expect(messages.alert).not.toHaveBeenCalled();
   });
 
   it("shows the headline figures, beams and averages of the records", async () => {

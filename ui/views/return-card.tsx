@@ -1,7 +1,6 @@
 import { memo, type ReactNode } from "react";
-import * as m from "motion/react-m";
 import { Calendar, DollarSign, Package, User } from "lucide-react";
-import { BorderBeam, TiltBody, TiltContainer, TiltLayer } from "../kit";
+import { TiltLayer } from "../kit";
 import {
   RETURN_REASON_LABELS,
   RETURN_STATUS_LABELS,
@@ -12,6 +11,7 @@ import {
   lookupCode,
   type ReturnRecord,
 } from "../model";
+import { ListCard } from "./list-card";
 import { StatusBadge } from "./shared/status-badge";
 
 // Returns that wait on someone else carry a running beam: a request waits for its RMA,
@@ -34,51 +34,37 @@ export interface ReturnCardProps {
 export const ReturnCard = memo(function ReturnCard({ record, index, onOpen }: ReturnCardProps) {
   const beam = lookupCode(STATUS_BEAMS, record.status);
   return (
-    <TiltContainer containerClassName="py-1" className="w-full">
-      <TiltBody
-        onClick={() => onOpen(record)}
-        className="relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 transition-colors duration-150 hover:border-bm-yellow/50"
-      >
-        {beam && <BorderBeam size={150} {...beam} />}
-        <m.div
-          data-testid="return-card"
-          initial={{ opacity: 0, y: 20 }}
-          animate={{ opacity: 1, y: 0 }}
-          transition={{ delay: index * 0.05 }}
-          className="flex flex-col gap-4 transform-3d md:flex-row md:items-center"
-        >
-          <TiltLayer translateZ={10} className="min-w-0 flex-1">
-            <div className="mb-2 flex items-center gap-3">
-              <span className="font-mono font-semibold text-bm-yellow">{record.rmaNumber}</span>
-              <StatusBadge
-                text={lookupCode(RETURN_STATUS_LABELS, record.status) ?? ""}
-                style={lookupCode(RETURN_STATUS_STYLES, record.status)}
-              />
-            </div>
-            <div className="flex flex-wrap items-center gap-4 text-sm text-text-secondary">
-              {record.customerName && (
-                <CardFact icon={<User className="h-3 w-3" />}>{record.customerName}</CardFact>
-              )}
-              <CardFact icon={<Package className="h-3 w-3" />}>
-                {lookupCode(RETURN_TYPE_LABELS, record.type) ?? ""}
-              </CardFact>
-              <CardFact icon={<Calendar className="h-3 w-3" />}>{formatDate(record.createdAt)}</CardFact>
-            </div>
-          </TiltLayer>
-          <TiltLayer translateZ={5} className="md:w-40">
-            <p className="mb-1 text-xs text-text-muted">Reason</p>
-            <p className="text-sm text-text-primary">{lookupCode(RETURN_REASON_LABELS, record.reason) ?? ""}</p>
-          </TiltLayer>
-          <TiltLayer translateZ={15} className="text-right md:w-32">
-            <p className="mb-1 text-xs text-text-muted">Original Price</p>
-            <p className="flex items-center justify-end gap-1">
-              <DollarSign className="h-4 w-4 text-bm-yellow" />
-              <span className="font-semibold text-text-primary">{formatCurrency(record.originalPrice)}</span>
-            </p>
-          </TiltLayer>
-        </m.div>
-      </TiltBody>
-    </TiltContainer>
+    <ListCard index={index} beam={beam && { size: 150, ...beam }} onOpen={() => onOpen(record)} testId="return-card">
+      <TiltLayer translateZ={10} className="min-w-0 flex-1">
+        <div className="mb-2 flex items-center gap-3">
+          <span className="font-mono font-semibold text-bm-yellow">{record.rmaNumber}</span>
+          <StatusBadge
+            text={lookupCode(RETURN_STATUS_LABELS, record.status) ?? ""}
+            style={lookupCode(RETURN_STATUS_STYLES, record.status)}
+          />
+        </div>
+        <div className="flex flex-wrap items-center gap-4 text-sm text-text-secondary">
+          {record.customerName && (
+            <CardFact icon={<User className="h-3 w-3" />}>{record.customerName}</CardFact>
+          )}
+          <CardFact icon={<Package className="h-3 w-3" />}>
+            {lookupCode(RETURN_TYPE_LABELS, record.type) ?? ""}
+          </CardFact>
+          <CardFact icon={<Calendar className="h-3 w-3" />}>{formatDate(record.createdAt)}</CardFact>
+        </div>
+      </TiltLayer>
+      <TiltLayer translateZ={5} className="md:w-40">
+        <p className="mb-1 text-xs text-text-muted">Reason</p>
+        <p className="text-sm text-text-primary">{lookupCode(RETURN_REASON_LABELS, record.reason) ?? ""}</p>
+      </TiltLayer>
+      <TiltLayer translateZ={15} className="text-right md:w-32">
+        <p className="mb-1 text-xs text-text-muted">Original Price</p>
+        <p className="flex items-center justify-end gap-1">
+          <DollarSign className="h-4 w-4 text-bm-yellow" />
+          <span className="font-semibold text-text-primary">{formatCurrency(record.originalPrice)}</span>
+        </p>
+      </TiltLayer>
+    </ListCard>
   );
 });
 

@@ -1,14 +1,10 @@
 import { useId, useState, type FormEvent } from "react";
 import { returnsApi } from "../api";
-import { Button, FieldLabel, Input, SelectField, TextAreaField } from "../kit";
-import {
-  RETURN_REASON_LABELS,
-  RETURN_TYPE_LABELS,
-  tableEntries,
-  type ReturnReason,
-  type ReturnType,
-} from "../model";
+import { FieldLabel, Input, SelectField, TextAreaField } from "../kit";
+import { RETURN_REASON_LABELS, RETURN_TYPE_LABELS, type ReturnReason, type ReturnType } from "../model";
+import { CodeOptions } from "./code-options";
 import { readEntryNumberOrZero } from "./shared/entry-number";
+import { SubmitFooter } from "./shared/dialog-footer";
 import { reportFailure } from "./shared/report-failure";
 
 export interface ReturnCreateFormProps {
@@ -61,11 +57,7 @@ export function ReturnCreateForm({ onClose, onCreated }: ReturnCreateFormProps) 
         <div>
           <FieldLabel htmlFor={`${id}-type`}>Return Type</FieldLabel>
           <SelectField id={`${id}-type`} value={type} onChange={(event) => setType(event.target.value as ReturnType)}>
-            {tableEntries(RETURN_TYPE_LABELS).map(([code, label]) => (
-              <option key={code} value={code}>
-                {label}
-              </option>
-            ))}
+            <CodeOptions table={RETURN_TYPE_LABELS} />
           </SelectField>
         </div>
         <div>
@@ -78,11 +70,7 @@ export function ReturnCreateForm({ onClose, onCreated }: ReturnCreateFormProps) 
             value={reason}
             onChange={(event) => setReason(event.target.value as ReturnReason)}
           >
-            {tableEntries(RETURN_REASON_LABELS).map(([code, label]) => (
-              <option key={code} value={code}>
-                {label}
-              </option>
-            ))}
+            <CodeOptions table={RETURN_REASON_LABELS} />
           </SelectField>
         </div>
       </div>
@@ -130,14 +118,9 @@ export function ReturnCreateForm({ onClose, onCreated }: ReturnCreateFormProps) 
         <FieldLabel htmlFor={`${id}-notes`}>Notes</FieldLabel>
         <TextAreaField id={`${id}-notes`} rows={2} value={notes} onChange={(event) => setNotes(event.target.value)} />
       </div>
-      <div className="flex justify-end gap-3 border-t border-border pt-4">
-        <Button type="button" variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" loading={submitting}>
-          Create Return
-        </Button>
-      </div>
+      <SubmitFooter onCancel={onClose} submitting={submitting}>
+        Create Return
+      </SubmitFooter>
     </form>
   );
 }

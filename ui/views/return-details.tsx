@@ -1,5 +1,4 @@
 import type { ReactNode } from "react";
-import { Button, Label } from "../kit";
 import {
   RETURN_REASON_LABELS,
   RETURN_STATUS_LABELS,
@@ -10,6 +9,8 @@ import {
   lookupCode,
   type ReturnRecord,
 } from "../model";
+import { DetailField as Detail } from "./detail-field";
+import { CloseFooter } from "./shared/dialog-footer";
 import { StatusBadge } from "./shared/status-badge";
 
 export interface ReturnDetailsProps {
@@ -83,20 +84,7 @@ export function ReturnDetails({ record, onClose }: ReturnDetailsProps) {
             </p>
           ))}
       </div>
-      <div className="flex justify-end border-t border-border pt-4">
-        <Button variant="secondary" onClick={onClose}>
-          Close
-        </Button>
-      </div>
-    </div>
-  );
-}
-
-function Detail({ caption, children }: { caption: string; children: ReactNode }) {
-  return (
-    <div>
-      <Label className="block text-sm font-medium text-text-muted">{caption}</Label>
-      <div className="text-text-primary">{children}</div>
+      <CloseFooter onClose={onClose} />
     </div>
   );
 }

@@ -1,7 +1,8 @@
 import { useId } from "react";
 import * as m from "motion/react-m";
 import { FieldLabel, SelectField } from "../kit";
-import { RETURN_STATUS_LABELS, tableEntries } from "../model";
+import { RETURN_STATUS_LABELS } from "../model";
+import { CodeOptions } from "./code-options";
 
 export interface ReturnsFiltersPanelProps {
   status: string;
@@ -29,11 +30,7 @@ export function ReturnsFiltersPanel({ status, onStatusChange }: ReturnsFiltersPa
               className="focus:ring-bm-yellow/50"
             >
               <option value="">All Statuses</option>
-              {tableEntries(RETURN_STATUS_LABELS).map(([code, label]) => (
-                <option key={code} value={code}>
-                  {label}
-                </option>
-              ))}
+              <CodeOptions table={RETURN_STATUS_LABELS} />
             </SelectField>
           </div>
         </div>

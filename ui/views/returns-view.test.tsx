@@ -1,3 +1,4 @@
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -33,11 +34,9 @@ const LIST = [
 
 const ALL = "GET /returns?limit=100";
 
-let consoleError: ReturnType<typeof vi.spyOn>;
-let alert: ReturnType<typeof vi.spyOn>;
+let messages: OperatorMessages;
 beforeEach(() => {
-  consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
-  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+  messages = spyOnOperatorMessages();
 });
 afterEach(() => vi.clearAllMocks());
 
@@ -165,9 +164,9 @@ describe("ReturnsView list", () => {
     } else {
       await user.type(screen.getByPlaceholderText("Search by RMA, order ID, customer name..."), "zz{Enter}");
     }
-    await waitFor(() => expect(consoleError).toHaveBeenCalledWith(line, failure));
+    await waitFor(() => expect(messages.consoleError).toHaveBeenCalledWith(line, failure));
     expect(cardNumbers()).toHaveLength(3);
-    expect(alert).not.toHaveBeenCalled();
+    expect(messages.alert).not.toHaveBeenCalled();
   });
 
   it("shows the empty state after a failed first fetch", async () => {
@@ -175,7 +174,7 @@ describe("ReturnsView list", () => {
     fakeService(request, { [ALL]: failure });
     render(<ReturnsView />);
     expect(await screen.findByText("No returns found")).toBeInTheDocument();
-    expect(consoleError).toHaveBeenCalledWith("Failed to fetch returns:", failure);
+    expect(messages.consoleError).toHaveBeenCalledWith("Failed to fetch returns:", failure);
   });
 
   it("shows whichever answer arrives last, and the first to end clears loading", async () => {
@@ -354,8 +353,8 @@ describe("ReturnsView create", () => {
     await user.type(field("Original Price *"), "10");
     await user.click(screen.getByRole("button", { name: "Create Return" }));
 
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Failed to create return"));
-    expect(consoleError).toHaveBeenCalledWith("Failed to create return:", failure);
+    await waitFor(() => expect(messages.alert).toHaveBeenCalledWith("Failed to create return"));
+    expect(messages.consoleError).toHaveBeenCalledWith("Failed to create return:", failure);
     expect(screen.getByRole("dialog")).toBeInTheDocument();
     expect(field("Customer Name")).toHaveValue("Grace");
     expect(field("Original Price *")).toHaveValue(10);

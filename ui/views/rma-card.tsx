@@ -1,7 +1,6 @@
 import { memo } from "react";
-import * as m from "motion/react-m";
 import { Calendar, Clock } from "lucide-react";
-import { BorderBeam, Button, TiltBody, TiltContainer, TiltLayer, cn } from "../kit";
+import { Button, TiltLayer, cn } from "../kit";
 import {
   CARRIER_LABELS,
   RMA_STATUS_ICONS,
@@ -12,6 +11,7 @@ import {
   type RmaRecord,
 } from "../model";
 import { activeRmaBeam, countdownColor } from "./rma-days-left";
+import { ListCard } from "./list-card";
 import { StatusBadge } from "./shared/status-badge";
 
 export interface RmaCardProps {
@@ -33,58 +33,49 @@ export const RmaCard = memo(function RmaCard({ rma, days, index, onOpen, onRecei
   const StatusIcon = lookupCode(RMA_STATUS_ICONS, rma.status);
   const active = rma.status === "ACTIVE";
   return (
-    <TiltContainer containerClassName="py-1" className="w-full">
-      <TiltBody
-        onClick={() => onOpen(rma)}
-        className="relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 transition-colors hover:border-bm-yellow/50"
-      >
-        {active && <BorderBeam size={150} {...activeRmaBeam(days)} />}
-        <m.div
-          data-testid="rma-card"
-          initial={{ opacity: 0, y: 20 }}
-          animate={{ opacity: 1, y: 0 }}
-          transition={{ delay: index * 0.05 }}
-          className="flex flex-col gap-4 transform-3d md:flex-row md:items-center"
-        >
-          <TiltLayer translateZ={10} className="min-w-0 flex-1">
-            <div className="flex items-center gap-3">
-              {StatusIcon && <StatusIcon aria-hidden className={cn("h-5 w-5", badgeTextColor(style))} />}
-              <span className="font-mono font-semibold text-bm-yellow">{rma.rmaNumber}</span>
-              <StatusBadge text={rma.status} style={style} />
-            </div>
-            <div className="mt-2 flex flex-wrap items-center gap-4 text-sm text-text-secondary">
-              <span className="flex items-center gap-1">
-                <Calendar className="h-3 w-3" />
-                Issued: {formatDate(rma.authorizedAt)}
-              </span>
-              {rma.returnTrackingNumber && (
-                <span className="font-mono text-xs">
-                  {lookupCode(CARRIER_LABELS, rma.carrier) ?? ""}: {rma.returnTrackingNumber}
-                </span>
-              )}
-            </div>
-          </TiltLayer>
-          <TiltLayer translateZ={5} className="md:w-40">
-            <p className="text-xs text-text-muted">Expires</p>
-            <RmaExpiry rma={rma} days={days} />
-          </TiltLayer>
-          {active && (
-            <TiltLayer translateZ={15}>
-              <Button
-                size="sm"
-                onClick={(event) => {
-                  // The press belongs to the button alone; the card must not open its details.
-                  event.stopPropagation();
-                  onReceive(rma);
-                }}
-              >
-                Receive Return
-              </Button>
-            </TiltLayer>
+    <ListCard
+      index={index}
+      beam={active ? { size: 150, ...activeRmaBeam(days) } : undefined}
+      onOpen={() => onOpen(rma)}
+      testId="rma-card"
+    >
+      <TiltLayer translateZ={10} className="min-w-0 flex-1">
+        <div className="flex items-center gap-3">
+          {StatusIcon && <StatusIcon aria-hidden className={cn("h-5 w-5", badgeTextColor(style))} />}
+          <span className="font-mono font-semibold text-bm-yellow">{rma.rmaNumber}</span>
+          <StatusBadge text={rma.status} style={style} />
+        </div>
+        <div className="mt-2 flex flex-wrap items-center gap-4 text-sm text-text-secondary">
+          <span className="flex items-center gap-1">
+            <Calendar className="h-3 w-3" />
+            Issued: {formatDate(rma.authorizedAt)}
+          </span>
+          {rma.returnTrackingNumber && (
+            <span className="font-mono text-xs">
+              {lookupCode(CARRIER_LABELS, rma.carrier) ?? ""}: {rma.returnTrackingNumber}
+            </span>
           )}
-        </m.div>
-      </TiltBody>
-    </TiltContainer>
+        </div>
+      </TiltLayer>
+      <TiltLayer translateZ={5} className="md:w-40">
+        <p className="text-xs text-text-muted">Expires</p>
+        <RmaExpiry rma={rma} days={days} />
+      </TiltLayer>
+      {active && (
+        <TiltLayer translateZ={15}>
+          <Button
+            size="sm"
+            onClick={(event) => {
+              // The press belongs to the button alone; the card must not open its details.
+              event.stopPropagation();
+              onReceive(rma);
+            }}
+          >
+            Receive Return
+          </Button>
+        </TiltLayer>
+      )}
+    </ListCard>
   );
 });
 

@@ -1,8 +1,10 @@
 import { useState, type ReactNode } from "react";
 import { rmasApi } from "../api";
-import { Button, Label } from "../kit";
+import { Button } from "../kit";
 import { CARRIER_LABELS, RMA_STATUS_STYLES, formatDate, lookupCode, type RmaRecord } from "../model";
 import { reportFailure } from "./shared/report-failure";
+import { DetailField } from "./detail-field";
+import { CloseFooter, DialogFooter } from "./shared/dialog-footer";
 import { StatusBadge } from "./shared/status-badge";
 
 export interface RmaDetailsProps {
@@ -72,31 +74,26 @@ export function RmaDetails({ rma, onClose, onUpdate }: RmaDetailsProps) {
           <div className="rounded-lg bg-warning/10 p-3 text-sm text-warning">{rma.specialHandling}</div>
         </Detail>
       )}
-      <div className="flex justify-end gap-3 border-t border-border pt-4">
-        {rma.status === "ACTIVE" ? (
-          <>
-            <Button variant="danger" loading={cancelling} onClick={cancel}>
-              Cancel RMA
-            </Button>
-            <Button loading={extending} onClick={extend}>
-              Extend 30 Days
-            </Button>
-          </>
-        ) : (
-          <Button variant="secondary" onClick={onClose}>
-            Close
+      {rma.status === "ACTIVE" ? (
+        <DialogFooter>
+          <Button variant="danger" loading={cancelling} onClick={cancel}>
+            Cancel RMA
           </Button>
-        )}
-      </div>
+          <Button loading={extending} onClick={extend}>
+            Extend 30 Days
+          </Button>
+        </DialogFooter>
+      ) : (
+        <CloseFooter onClose={onClose} />
+      )}
     </div>
   );
 }
 
 function Detail({ caption, children }: { caption: string; children: ReactNode }) {
   return (
-    <div>
-      <Label className="mb-1 block text-text-muted">{caption}</Label>
-      <div className="text-text-primary">{children}</div>
-    </div>
+    <DetailField caption={caption} captionClassName="mb-1">
+      {children}
+    </DetailField>
   );
 }

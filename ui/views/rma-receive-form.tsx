@@ -1,7 +1,8 @@
 import { useId, useState, type FormEvent } from "react";
 import { rmasApi } from "../api";
-import { Button, FieldLabel, Input, TextAreaField } from "../kit";
+import { FieldLabel, Input, TextAreaField } from "../kit";
 import type { RmaRecord } from "../model";
+import { SubmitFooter } from "./shared/dialog-footer";
 import { reportFailure } from "./shared/report-failure";
 
 export interface RmaReceiveFormProps {
@@ -67,14 +68,9 @@ export function RmaReceiveForm({ rma, onClose, onReceived }: RmaReceiveFormProps
         <FieldLabel htmlFor={`${id}-notes`}>Notes</FieldLabel>
         <TextAreaField id={`${id}-notes`} rows={3} value={notes} onChange={(event) => setNotes(event.target.value)} />
       </div>
-      <div className="flex justify-end gap-3 border-t border-border pt-4">
-        <Button type="button" variant="ghost" onClick={onClose}>
-          Cancel
-        </Button>
-        <Button type="submit" loading={submitting}>
-          Receive Return
-        </Button>
-      </div>
+      <SubmitFooter onCancel={onClose} submitting={submitting}>
+        Receive Return
+      </SubmitFooter>
     </form>
   );
 }

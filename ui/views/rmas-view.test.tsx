@@ -1,3 +1,4 @@
+import { spyOnOperatorMessages, type OperatorMessages } from "./shared/view-test-setup";
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -33,13 +34,9 @@ const LIST = [
   anRma({ id: 6, status: "CANCELLED", expiresAt: "2026-02-02T12:00:00.000Z" }),
 ];
 
-let consoleError: ReturnType<typeof vi.spyOn>;
-let alert: ReturnType<typeof vi.spyOn>;
-let confirm: ReturnType<typeof vi.spyOn>;
+let messages: OperatorMessages;
 beforeEach(() => {
-  consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
-  alert = vi.spyOn(window, "alert").mockImplementation(() => {});
-  confirm = vi.spyOn(window, "confirm").mockImplementation(() => true);
+  messages = spyOnOperatorMessages();
 });
 afterEach(() => vi.clearAllMocks());
 
@@ -141,8 +138,8 @@ describe("RmasView list", () => {
     expect(await screen.findByText("No RMAs found")).toBeInTheDocument();
     expect(counts()).toEqual(["0", "0", "0", "0"]);
     expect(beamOf(screen.getByTestId("rma-count-ACTIVE"))).toBeNull();
-    if (answer instanceof Error) expect(consoleError).toHaveBeenCalledWith("Failed to fetch RMAs:", answer);
-    expect(alert).not.toHaveBeenCalled();
+    if (answer instanceof Error) expect(messages.consoleError).toHaveBeenCalledWith("Failed to fetch RMAs:", answer);
+    expect(messages.alert).not.toHaveBeenCalled();
   });
 
   it("survives an RMA that lacks its required fields", async () => {
@@ -220,7 +217,7 @@ describe("RmasView details", () => {
   it("cancels after confirmation with the fixed reason, reloads and closes", async () => {
     const { user, dialog } = await openDetails(LIST[0], { "POST /rmas/RMA-2026-000001/cancel": LIST[0] });
     await user.click(within(dialog).getByRole("button", { name: "Cancel RMA" }));
-    expect(confirm).toHaveBeenCalledWith("Are you sure you want to cancel this RMA?");
+    expect(messages.confirm).toHaveBeenCalledWith("Are you sure you want to cancel this RMA?");
     await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
     expect(posted()).toEqual([
       { method: "POST", path: "/rmas/RMA-2026-000001/cancel", body: { reason: "Cancelled via UI" } },
@@ -229,7 +226,7 @@ describe("RmasView details", () => {
   });
 
   it("sends nothing and stays open when the cancellation is not confirmed", async () => {
-    confirm.mockReturnValue(false);
+    messages.confirm.mockReturnValue(false);
     const { user, dialog } = await openDetails(LIST[0]);
     await user.click(within(dialog).getByRole("button", { name: "Cancel RMA" }));
     expect(posted()).toEqual([]);
@@ -243,8 +240,8 @@ describe("RmasView details", () => {
     const failure = new ServiceError("RMA RMA-2026-000001 is USED; only an ACTIVE RMA can change");
     const { user, dialog } = await openDetails(LIST[0], { [`POST /rmas/RMA-2026-000001/${action}`]: failure });
     await user.click(within(dialog).getByRole("button", { name: button }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith(text));
-    expect(consoleError).toHaveBeenCalledWith(`${text}:`, failure);
+    await waitFor(() => expect(messages.alert).toHaveBeenCalledWith(text));
+    expect(messages.consoleError).toHaveBeenCalledWith(`${text}:`, failure);
     expect(screen.getByRole("dialog")).toBeInTheDocument();
     expect(within(dialog).getByRole("button", { name: button })).toBeEnabled();
     expect(reloads()).toBe(1);
@@ -270,7 +267,7 @@ describe("RmasView details", () => {
     extension.resolve({});
     await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
     cancellation.reject(new ServiceError("RMA is CANCELLED"));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Failed to cancel RMA"));
+    await waitFor(() => expect(messages.alert).toHaveBeenCalledWith("Failed to cancel RMA"));
     expect(reloads()).toBe(2);
   });
 
@@ -321,10 +318,10 @@ describe("RmasView receive", () => {
     const { user, field } = await openReceive();
     const submit = within(screen.getByRole("dialog")).getByRole("button", { name: "Receive Return" });
     await user.click(submit);
-    expect(alert).not.toHaveBeenCalled();
+    expect(messages.alert).not.toHaveBeenCalled();
     await user.type(field("Received By *"), "   ");
     await user.click(submit);
-    expect(alert).toHaveBeenCalledWith("Please enter who received the return");
+    expect(messages.alert).toHaveBeenCalledWith("Please enter who received the return");
     expect(posted()).toEqual([]);
     expect(screen.getByRole("dialog")).toBeInTheDocument();
   });
@@ -335,8 +332,8 @@ describe("RmasView receive", () => {
     await user.type(field("Received By *"), "Lee");
     await user.type(field("Location"), "Bin 4");
     await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Receive Return" }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Failed to receive return"));
-    expect(consoleError).toHaveBeenCalledWith("Failed to receive return:", failure);
+    await waitFor(() => expect(messages.alert).toHaveBeenCalledWith("Failed to receive return"));
+    expect(messages.consoleError).toHaveBeenCalledWith("Failed to receive return:", failure);
     expect(field("Received By *")).toHaveValue("Lee");
     expect(field("Location")).toHaveValue("Bin 4");
     expect(reloads()).toBe(1);

@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useState } from "react";
 import * as m from "motion/react-m";
-import { FileCheck, Search } from "lucide-react";
+import { FileCheck } from "lucide-react";
 import { rmasApi } from "../api";
-import { EmptyState, Entrance, Input, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../kit";
+import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../kit";
 import type { RmaRecord } from "../model";
 import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
@@ -11,6 +11,7 @@ import { daysLeft } from "./rma-days-left";
 import { filterRmas } from "./rma-filter";
 import { RmaReceiveForm } from "./rma-receive-form";
 import { reportFailure } from "./shared/report-failure";
+import { SearchField } from "./shared/search-field";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -57,15 +58,8 @@ export function RmasView() {
           <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
         </Entrance>
 
-        <Entrance className="relative mb-6 max-w-md" delay={0.1}>
-          <Search className="pointer-events-none absolute left-3 top-1/2 z-10 h-5 w-5 -translate-y-1/2 text-text-muted" />
-          <Input
-            type="text"
-            placeholder="Search by RMA number or tracking..."
-            className="pl-10"
-            value={searchText}
-            onChange={(event) => setSearchText(event.target.value)}
-          />
+        <Entrance className="mb-6" delay={0.1}>
+          <SearchField placeholder="Search by RMA number or tracking..." value={searchText} onChange={setSearchText} />
         </Entrance>
 
         <Entrance className="mb-6" delay={0.15}>

@@ -1,0 +1,40 @@
+import type { ReactNode } from "react";
+import * as m from "motion/react-m";
+import { BorderBeam, TiltBody, TiltContainer, type BorderBeamProps } from "../kit";
+
+export interface ListCardProps {
+  /** Place in the list: the content enters 0.05 s after the card before it. */
+  index: number;
+  /** A beam running round the card's edge, or none. */
+  beam?: BorderBeamProps;
+  onOpen: () => void;
+  /** Names the card for tests and tools. */
+  testId: string;
+  children: ReactNode;
+}
+
+/**
+ * The tilting card of a page's list: the whole card opens the record's details, its border
+ * lights up under the pointer, and its content is a column that becomes a row from 768 px.
+ */
+export function ListCard({ index, beam, onOpen, testId, children }: ListCardProps) {
+  return (
+    <TiltContainer containerClassName="py-1" className="w-full">
+      <TiltBody
+        onClick={onOpen}
+        className="relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 transition-colors duration-150 hover:border-bm-yellow/50"
+      >
+        {beam && <BorderBeam {...beam} />}
+        <m.div
+          data-testid={testId}
+          initial={{ opacity: 0, y: 20 }}
+          animate={{ opacity: 1, y: 0 }}
+          transition={{ delay: index * 0.05 }}
+          className="flex flex-col gap-4 transform-3d md:flex-row md:items-center"
+        >
+          {children}
+        </m.div>
+      </TiltBody>
+    </TiltContainer>
+  );
+}
