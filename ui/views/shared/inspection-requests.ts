@@ -1,17 +1,10 @@
-import type { Disposition, Grade, InspectionCreateRequest, QuickInspectionRequest, ReturnRecord } from "../../model";
+import type { InspectionCreateRequest, QuickInspectionRequest, ReturnRecord } from "../../model";
 
-/** Everything the inspect form holds; both modes share it, so switching mode loses nothing. */
-export interface InspectionEntries {
-  inspectedBy: string;
-  grade: Grade;
-  isFunctional: boolean;
-  hasOriginalPackaging: boolean;
-  hasAllAccessories: boolean;
-  hasPhysicalDamage: boolean;
-  damageDescription: string;
-  recommendedDisposition: Disposition;
-  notes: string;
-}
+/**
+ * Everything the inspect form holds: the fields of a detailed inspection, the optional texts
+ * as (possibly empty) entries. Both modes share it, so switching mode loses nothing.
+ */
+export type InspectionEntries = Required<Omit<InspectionCreateRequest, "returnId">>;
 
 export const INITIAL_INSPECTION_ENTRIES: InspectionEntries = {
   inspectedBy: "",
