@@ -20,7 +20,13 @@ const RETURN_STATS = {
   totalRestockingFees: 45,
 };
 const RMA_STATS = { activeRMAs: 7, totalIssued: 30, avgDaysToReturn: 0 };
-const REFUND_STATS = { pendingAmount: 0, processedToday: 2, avgRefundAmount: 80.125, totalRefunds: 12, totalAmount: 960 };
+const REFUND_STATS = {
+  pendingAmount: 0,
+  processedToday: 2,
+  avgRefundAmount: 80.125,
+  totalRefunds: 12,
+  totalAmount: 960,
+};
 const INSPECTION_STATS = { todayCount: 4, byGrade: { F: 1, A: 3, B: 0 }, totalInspections: 4, functionalRate: 87.5 };
 
 const STATS_PATHS = ["/returns/stats", "/rmas/stats", "/refunds/stats", "/inspections/stats"];
@@ -141,7 +147,16 @@ describe("DashboardView", () => {
       "eight statuses show the six largest, ties in map order",
       "Returns by Status",
       {
-        byStatus: { REQUESTED: 1, RMA_ISSUED: 8, IN_TRANSIT: 2, RECEIVED: 7, INSPECTING: 2, APPROVED: 6, DENIED: 5, REFUNDED: 4 },
+        byStatus: {
+          REQUESTED: 1,
+          RMA_ISSUED: 8,
+          IN_TRANSIT: 2,
+          RECEIVED: 7,
+          INSPECTING: 2,
+          APPROVED: 6,
+          DENIED: 5,
+          REFUNDED: 4,
+        },
       },
       ["RMA Issued", "Received", "Approved", "Denied", "Refunded", "In Transit"],
     ],
@@ -149,7 +164,15 @@ describe("DashboardView", () => {
       "seven reasons show the five largest",
       "Top Return Reasons",
       {
-        byReason: { DEFECTIVE: 1, WRONG_ITEM: 7, NOT_AS_DESCRIBED: 2, CHANGED_MIND: 6, ARRIVED_LATE: 3, DAMAGED_IN_SHIPPING: 5, MISSING_PARTS: 4 },
+        byReason: {
+          DEFECTIVE: 1,
+          WRONG_ITEM: 7,
+          NOT_AS_DESCRIBED: 2,
+          CHANGED_MIND: 6,
+          ARRIVED_LATE: 3,
+          DAMAGED_IN_SHIPPING: 5,
+          MISSING_PARTS: 4,
+        },
       },
       ["Wrong Item Sent", "Changed Mind", "Damaged in Shipping", "Missing Parts", "Arrived Late"],
     ],

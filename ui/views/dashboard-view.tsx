@@ -1,5 +1,14 @@
 import { useEffect, useState, type ReactNode } from "react";
-import { CircleCheckBig, Clock, DollarSign, FileCheck, Package, RotateCcw, TrendingUp, TriangleAlert } from "lucide-react";
+import {
+  CircleCheckBig,
+  Clock,
+  DollarSign,
+  FileCheck,
+  Package,
+  RotateCcw,
+  TrendingUp,
+  TriangleAlert,
+} from "lucide-react";
 import { Entrance, FeatureGrid, FeatureTile, LoadingSpinner, SpotlightPanel, TextReveal } from "../kit";
 import { RETURN_REASON_LABELS, RETURN_STATUS_LABELS, formatCurrency } from "../model";
 import { DashboardFinancialSummary } from "./dashboard-financial-summary";

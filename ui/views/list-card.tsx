@@ -13,6 +13,10 @@ export interface ListCardProps {
   children: ReactNode;
 }
 
+const CARD_CLASSES =
+  "relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 " +
+  "transition-colors duration-150 hover:border-bm-yellow/50";
+
 /**
  * The tilting card of a page's list: the whole card opens the record's details, its border
  * lights up under the pointer, and its content is a column that becomes a row from 768 px.
@@ -20,10 +24,7 @@ export interface ListCardProps {
 export function ListCard({ index, beam, onOpen, testId, children }: ListCardProps) {
   return (
     <TiltContainer containerClassName="py-1" className="w-full">
-      <TiltBody
-        onClick={onOpen}
-        className="relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 transition-colors duration-150 hover:border-bm-yellow/50"
-      >
+      <TiltBody onClick={onOpen} className={CARD_CLASSES}>
         {beam && <BorderBeam {...beam} />}
         <m.div
           data-testid={testId}

@@ -76,7 +76,12 @@ export function ReturnCreateForm({ onClose, onCreated }: ReturnCreateFormProps) 
       </div>
       <div>
         <FieldLabel htmlFor={`${id}-name`}>Customer Name</FieldLabel>
-        <Input id={`${id}-name`} type="text" value={customerName} onChange={(event) => setCustomerName(event.target.value)} />
+        <Input
+          id={`${id}-name`}
+          type="text"
+          value={customerName}
+          onChange={(event) => setCustomerName(event.target.value)}
+        />
       </div>
       <div>
         <FieldLabel htmlFor={`${id}-email`}>Customer Email</FieldLabel>

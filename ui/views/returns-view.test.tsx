@@ -40,10 +40,14 @@ beforeEach(() => {
 });
 afterEach(() => vi.clearAllMocks());
 
-const cardNumbers = () => screen.queryAllByTestId("return-card").map((card) => card.querySelector(".font-mono")?.textContent);
+const cardNumbers = () =>
+  screen.queryAllByTestId("return-card").map((card) => card.querySelector(".font-mono")?.textContent);
 const card = (rmaNumber: string) => screen.getByText(rmaNumber).closest("[data-testid=return-card]")!.parentElement!;
 const selectedTabs = () =>
-  screen.getAllByRole("tab").filter((tab) => tab.getAttribute("aria-selected") === "true").map((tab) => tab.textContent);
+  screen
+    .getAllByRole("tab")
+    .filter((tab) => tab.getAttribute("aria-selected") === "true")
+    .map((tab) => tab.textContent);
 
 async function showView(routes: Record<string, unknown> = {}) {
   fakeService(request, { [ALL]: LIST, ...routes });

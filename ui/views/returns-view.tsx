@@ -68,7 +68,10 @@ export function ReturnsView() {
 
         <Entrance className="mb-6 flex flex-col gap-4 md:flex-row" delay={0.1}>
           <div className="relative flex-1">
-            <Search className="pointer-events-none absolute left-3 top-1/2 z-10 h-5 w-5 -translate-y-1/2 text-text-muted" />
+            <Search
+              aria-hidden="true"
+              className="pointer-events-none absolute left-3 top-1/2 z-10 h-5 w-5 -translate-y-1/2 text-text-muted"
+            />
             <Input
               type="text"
               placeholder="Search by RMA, order ID, customer name..."

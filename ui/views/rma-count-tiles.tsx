@@ -22,7 +22,10 @@ export function RmaCountTiles({ rmas }: { rmas: readonly RmaRecord[] }) {
     <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
       {TILES.map(({ caption, icon: Icon, colour, status }) => (
         <TiltContainer key={status} containerClassName="py-1" className="w-full">
-          <TiltBody data-testid={`rma-count-${status}`} className="relative w-full rounded-xl border border-border bg-bg-card p-4">
+          <TiltBody
+            data-testid={`rma-count-${status}`}
+            className="relative w-full rounded-xl border border-border bg-bg-card p-4"
+          >
             {status === "ACTIVE" && counts.ACTIVE > 0 && (
               <BorderBeam size={80} duration={10} colorFrom="#22c55e" colorTo="#10b981" />
             )}

@@ -57,7 +57,9 @@ export function RmaDetails({ rma, onClose, onUpdate }: RmaDetailsProps) {
       </div>
       <div className="grid grid-cols-2 gap-4">
         <Detail caption="Expires At">{formatDate(rma.expiresAt)}</Detail>
-        <Detail caption="Carrier">{rma.carrier ? (lookupCode(CARRIER_LABELS, rma.carrier) ?? "") : "Not specified"}</Detail>
+        <Detail caption="Carrier">
+          {rma.carrier ? (lookupCode(CARRIER_LABELS, rma.carrier) ?? "") : "Not specified"}
+        </Detail>
       </div>
       {rma.returnTrackingNumber && (
         <Detail caption="Tracking Number">

@@ -77,7 +77,14 @@ describe("RmasView list", () => {
 
   it.each([
     ["2.5 days away", "RMA-2026-000001", "3 days left", "text-error", "8s", "rgb(234, 179, 8), rgb(239, 68, 68)"],
-    ["9.5 days away", "RMA-2026-000002", "10 days left", "text-text-primary", "12s", "rgb(34, 197, 94), rgb(16, 185, 129)"],
+    [
+      "9.5 days away",
+      "RMA-2026-000002",
+      "10 days left",
+      "text-text-primary",
+      "12s",
+      "rgb(34, 197, 94), rgb(16, 185, 129)",
+    ],
     ["passed", "RMA-2026-000003", "Expired", "text-error", "8s", "rgb(234, 179, 8), rgb(239, 68, 68)"],
   ])("an active RMA whose expiry is %s", async (_case, number, text, colour, duration, colours) => {
     await showView();
@@ -173,7 +180,8 @@ describe("RmasView details", () => {
     await user.click(screen.getByText(rma.rmaNumber || "ACTIVE"));
     return { user, dialog: await screen.findByRole("dialog") };
   }
-  const valueOf = (dialog: HTMLElement, caption: string) => within(dialog).getByText(caption).nextElementSibling?.textContent;
+  const valueOf = (dialog: HTMLElement, caption: string) =>
+    within(dialog).getByText(caption).nextElementSibling?.textContent;
 
   it("shows the RMA's fields, with the optional blocks only when present", async () => {
     const { dialog } = await openDetails(
@@ -311,7 +319,11 @@ describe("RmasView receive", () => {
     await user.type(field("Notes"), "box dented{Enter}  tape ok");
     await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Receive Return" }));
     await waitFor(() => expect(posted()).toHaveLength(1));
-    expect(posted()[0].body).toEqual({ receivedBy: " Lee Park ", returnLocation: "Bin A-23 ", notes: "box dented\n  tape ok" });
+    expect(posted()[0].body).toEqual({
+      receivedBy: " Lee Park ",
+      returnLocation: "Bin A-23 ",
+      notes: "box dented\n  tape ok",
+    });
   });
 
   it("refuses an empty or blank receiver before sending anything", async () => {
