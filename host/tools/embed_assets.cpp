@@ -92,8 +92,6 @@ std::string literal(const std::string& bytes) {
     return out + "\"";
 }
 
-std::string quoted(const std::string& text) { return literal(text); }
-
 std::vector<Document> collect(const fs::path& dist) {
     std::vector<Document> docs;
     for (const auto& entry : fs::recursive_directory_iterator(dist)) {
@@ -120,7 +118,7 @@ void write_map(std::ostream& out, const std::string& name, const PerfectHashPlan
     for (const auto& d : plan.displacements) out << "{" << d.d1 << "u, " << d.d2 << "u}, ";
     out << "};\n";
     out << "constexpr PerfectHashEntry<" << value_type << "> " << name << "_entries[] = {\n";
-    for (std::size_t i : key_at_slot) out << "    {" << quoted(keys[i]) << "sv, " << values[i] << "},\n";
+    for (std::size_t i : key_at_slot) out << "    {" << literal(keys[i]) << "sv, " << values[i] << "},\n";
     out << "};\n\n";
 }
 
@@ -151,7 +149,7 @@ int main(int argc, char** argv) {
     }
     // The shell injects no script of its own into the page, so the one token it lists covers
     // only the empty script: the header keeps its form without allowing any code.
-    out << "constexpr std::string_view global_hashes[] = {" << quoted(script_hash_token("")) << "sv};\n\n";
+    out << "constexpr std::string_view global_hashes[] = {" << literal(script_hash_token("")) << "sv};\n\n";
     const auto doc_plan = plan_for(keys);
     write_map(out, "documents", doc_plan, keys, values, "std::string_view");
     const auto html_plan = plan_for(html_keys);
