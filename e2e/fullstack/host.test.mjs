@@ -4,7 +4,6 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
-import { createServer } from 'node:net';
 import path from 'node:path';
 import { automationBinary, repoRoot } from '../host/lib/paths.mjs';
 import { waitFor } from '../host/lib/wait.mjs';
@@ -12,6 +11,7 @@ import {
   startDriver, newSession, deleteSession, navigate, execute, command, click, screenshot,
 } from '../host/lib/webdriver.mjs';
 import { serviceRequest, startService } from '../lib/service.mjs';
+import { portIsFree } from '../views/dashboard-returns-rmas-fixture.mjs';
 
 // The origin the default build compiles into the interface and the host's policy.
 const SERVICE_PORT = 8443;
@@ -21,14 +21,6 @@ const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
 let service;
 let driver;
 let session;
-
-function portIsFree(port) {
-  return new Promise((resolve) => {
-    const probe = createServer();
-    probe.once('error', () => resolve(false));
-    probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
-  });
-}
 
 before(async () => {
   assert.ok(await portIsFree(SERVICE_PORT), `port ${SERVICE_PORT} is taken: the service must listen on it`);

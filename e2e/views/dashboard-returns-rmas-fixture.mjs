@@ -4,6 +4,7 @@
 import { createServer } from "node:net";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
+import { freePort } from "../host/lib/webdriver.mjs";
 import { launchChromium, newPage } from "../lib/browser.mjs";
 import { buildDist, REPO_DIR } from "../lib/dist.mjs";
 import { serveDist } from "../lib/serve-dist.mjs";
@@ -16,22 +17,12 @@ export const WAIT = { timeout: 20_000 };
 // between runs; a random one is taken only when another program holds it.
 const PREFERRED_PORT = 47_613;
 
-function portIsFree(port) {
+/** Whether nothing listens on the loopback port yet. */
+export function portIsFree(port) {
   return new Promise((resolve) => {
     const probe = createServer();
     probe.once("error", () => resolve(false));
     probe.listen(port, "127.0.0.1", () => probe.close(() => resolve(true)));
-  });
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
   });
 }
 
@@ -87,6 +78,18 @@ export async function headline(page, title) {
   const card = page.locator("[data-stat-card]").filter({ hasText: title });
   const layers = card.locator("[data-stat-layer]");
   return { value: await layers.nth(0).textContent(), subtitle: await layers.nth(1).textContent() };
+}
+
+/** Waits until the card of that RMA shows the text (a status, a countdown). */
+export function waitForRmaCard(page, rmaNumber, text) {
+  return page.waitForFunction(
+    ([number, wanted]) =>
+      [...document.querySelectorAll("[data-testid=rma-card]")].some(
+        (card) => card.textContent.includes(number) && card.textContent.includes(wanted),
+      ),
+    [rmaNumber, text],
+    WAIT,
+  );
 }
 
 export async function screenshot(page, name) {

@@ -2,7 +2,14 @@
 // them, receive one against its RMA, extend and cancel another, and see the dashboard follow.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { WAIT, headline, navigate, screenshot, startWorkflow } from "./dashboard-returns-rmas-fixture.mjs";
+import {
+  WAIT,
+  headline,
+  navigate,
+  screenshot,
+  startWorkflow,
+  waitForRmaCard,
+} from "./dashboard-returns-rmas-fixture.mjs";
 
 let desk;
 let page;
@@ -122,14 +129,7 @@ test("a return is received against its RMA", async () => {
   await form.getByLabel("Location").fill("Bin A-23");
   await form.getByRole("button", { name: "Receive Return" }).click();
   await form.waitFor({ state: "detached", ...WAIT });
-  await page.waitForFunction(
-    (number) =>
-      [...document.querySelectorAll("[data-testid=rma-card]")].some(
-        (el) => el.textContent.includes(number) && el.textContent.includes("USED"),
-      ),
-    marta,
-    WAIT,
-  );
+  await waitForRmaCard(page, marta, "USED");
   assert.equal(await rmaCard(marta).getByRole("button", { name: "Receive Return" }).count(), 0);
 });
 
@@ -142,14 +142,7 @@ test("an RMA is extended by 30 days and another cancelled after confirmation", a
   await rmaCard(tom).locator(".font-mono").first().click();
   await dialog().getByRole("button", { name: "Extend 30 Days" }).click();
   await dialog().waitFor({ state: "detached", ...WAIT });
-  await page.waitForFunction(
-    (number) =>
-      [...document.querySelectorAll("[data-testid=rma-card]")].some(
-        (el) => el.textContent.includes(number) && el.textContent.includes("60 days left"),
-      ),
-    tom,
-    WAIT,
-  );
+  await waitForRmaCard(page, tom, "60 days left");
 
   await rmaCard(tom).locator(".font-mono").first().click();
   page.confirmAnswer = false;
@@ -160,14 +153,7 @@ test("an RMA is extended by 30 days and another cancelled after confirmation", a
   page.confirmAnswer = true;
   await dialog().getByRole("button", { name: "Cancel RMA" }).click();
   await dialog().waitFor({ state: "detached", ...WAIT });
-  await page.waitForFunction(
-    (number) =>
-      [...document.querySelectorAll("[data-testid=rma-card]")].some(
-        (el) => el.textContent.includes(number) && el.textContent.includes("CANCELLED"),
-      ),
-    tom,
-    WAIT,
-  );
+  await waitForRmaCard(page, tom, "CANCELLED");
 
   await page.getByRole("tab", { name: "Cancelled" }).click();
   assert.equal(await page.getByTestId("rma-card").count(), 1);
