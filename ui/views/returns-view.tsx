@@ -2,7 +2,17 @@ import { useEffect, useRef, useState } from "react";
 import { AnimatePresence } from "motion/react";
 import * as m from "motion/react-m";
 import { ChevronDown, Funnel, Package, Plus, Search } from "lucide-react";
-import { Button, EmptyState, Entrance, Input, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../kit";
+import {
+  Button,
+  EmptyState,
+  Entrance,
+  Input,
+  LoadingSpinner,
+  Modal,
+  MotionFeatures,
+  PageScaffold,
+  Tabs,
+} from "../kit";
 import type { ReturnRecord, ReturnStatus } from "../model";
 import { ReturnCard } from "./return-card";
 import { ReturnCreateForm } from "./return-create-form";
@@ -28,9 +38,9 @@ export function ReturnsView() {
   const [filtersOpen, setFiltersOpen] = useState(false);
   const [returnInDetails, setReturnInDetails] = useState<ReturnRecord | null>(null);
   const [createOpen, setCreateOpen] = useState(false);
-  // A creation may finish after the dialog has gone; it reloads with the filter of that moment.
-  const statusRef = useRef(statusFilter);
-  statusRef.current = statusFilter;
+  // Kept beside the state for callbacks that outlive a drawing: a creation may finish after
+  // its dialog has gone and must reload with the filter of that moment.
+  const statusRef = useRef<ReturnStatus | "">("");
 
   useEffect(() => {
     void fetchList("");
