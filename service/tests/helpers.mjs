@@ -1,6 +1,7 @@
 // Shared by the service tests: a small client and builders that drive a return along the
 // workflow through the real endpoints.
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { serviceRequest, startService } from '../../e2e/lib/service.mjs';
 
 export { startService, serviceRequest };
@@ -63,3 +64,14 @@ export async function returnAt(api, stage, overrides = {}) {
 }
 
 export const ISO_UTC = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/;
+
+/** Starts one service for the tests of a file; `live.service` and `live.api` once started. */
+export function useService(options = {}) {
+  const live = {};
+  before(async () => {
+    live.service = await startService(options);
+    live.api = client(live.service);
+  });
+  after(() => live.service?.stop());
+  return live;
+}

@@ -1,16 +1,9 @@
 // What may be approved and paid: caps, the null amount, the net, a second payment.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { client, expectStatus, returnAt, startService } from './helpers.mjs';
+import { test } from 'node:test';
+import { expectStatus, returnAt, startService, useService } from './helpers.mjs';
 
-let service;
-let api;
-
-before(async () => {
-  service = await startService();
-  api = client(service);
-});
-after(() => service?.stop());
+const live = useService();
 
 test('refund amounts are checked against the price and each other', async (t) => {
   // price 129.99
@@ -33,54 +26,54 @@ test('refund amounts are checked against the price and each other', async (t) =>
   ];
   for (const [name, body, status, expected] of cases) {
     await t.test(name, async () => {
-      const { ret } = await returnAt(api, 'INSPECTING');
-      const res = await api.post('/refunds', { returnId: ret.id, approvedBy: 'Ines', ...body });
+      const { ret } = await returnAt(live.api, 'INSPECTING');
+      const res = await live.api.post('/refunds', { returnId: ret.id, approvedBy: 'Ines', ...body });
       assert.equal(res.status, status, res.text);
       if (status === 201) {
         assert.equal(res.json.netRefund, expected);
-        const after = await expectStatus(api.get(`/returns/${ret.id}`), 200);
+        const after = await expectStatus(live.api.get(`/returns/${ret.id}`), 200);
         assert.equal(after.status, 'APPROVED');
         assert.equal(after.refundAmount, body.refundAmount);
       } else {
         if (expected instanceof RegExp) assert.match(res.json.error, expected);
         else assert.equal(res.json.error, expected);
-        assert.equal((await expectStatus(api.get(`/returns/${ret.id}`), 200)).status, 'INSPECTING');
+        assert.equal((await expectStatus(live.api.get(`/returns/${ret.id}`), 200)).status, 'INSPECTING');
       }
     });
   }
 });
 
 test('a denial keeps the decision visible as a cancelled refund of nothing', async () => {
-  const { ret } = await returnAt(api, 'INSPECTING');
-  const refund = await expectStatus(api.post('/refunds/deny', { returnId: ret.id, reason: 'Denied via UI' }), 201);
+  const { ret } = await returnAt(live.api, 'INSPECTING');
+  const refund = await expectStatus(live.api.post('/refunds/deny', { returnId: ret.id, reason: 'Denied via UI' }), 201);
   assert.deepEqual(
     [refund.refundType, refund.status, refund.refundAmount, refund.netRefund, refund.notes],
     ['NONE', 'CANCELLED', 0, 0, 'Denied via UI'],
   );
-  assert.equal((await expectStatus(api.get(`/returns/${ret.id}`), 200)).status, 'DENIED');
-  const conflict = await api.post('/refunds/full', { returnId: ret.id, approvedBy: 'I', includeShipping: false });
+  assert.equal((await expectStatus(live.api.get(`/returns/${ret.id}`), 200)).status, 'DENIED');
+  const conflict = await live.api.post('/refunds/full', { returnId: ret.id, approvedBy: 'I', includeShipping: false });
   assert.equal(conflict.status, 409);
-  assert.equal((await expectStatus(api.put(`/returns/${ret.id}`, { status: 'DISPOSED' }), 200)).status, 'DISPOSED');
+  assert.equal((await expectStatus(live.api.put(`/returns/${ret.id}`, { status: 'DISPOSED' }), 200)).status, 'DISPOSED');
 });
 
 test('an approved refund is paid once; a second processing is refused', async () => {
-  const { refund } = await returnAt(api, 'APPROVED');
-  const pending = await expectStatus(api.get('/refunds?status=APPROVED'), 200);
+  const { refund } = await returnAt(live.api, 'APPROVED');
+  const pending = await expectStatus(live.api.get('/refunds?status=APPROVED'), 200);
   assert.ok(pending.some((r) => r.refundId === refund.refundId));
-  await expectStatus(api.post(`/refunds/${refund.refundId}/process`, { processedBy: 'Tom', refundMethod: 'Check' }), 200);
-  const again = await api.post(`/refunds/${refund.refundId}/process`, { processedBy: 'Tom' });
+  await expectStatus(live.api.post(`/refunds/${refund.refundId}/process`, { processedBy: 'Tom', refundMethod: 'Check' }), 200);
+  const again = await live.api.post(`/refunds/${refund.refundId}/process`, { processedBy: 'Tom' });
   assert.equal(again.status, 409);
   assert.equal(again.json.error, `Refund ${refund.refundId} is PROCESSED; only an APPROVED refund can be processed`);
-  const cancelled = (await expectStatus(api.get('/refunds?status=CANCELLED&limit=1000'), 200))[0];
+  const cancelled = (await expectStatus(live.api.get('/refunds?status=CANCELLED&limit=1000'), 200))[0];
   if (cancelled) {
-    const res = await api.post(`/refunds/${cancelled.refundId}/process`, { processedBy: 'Tom' });
+    const res = await live.api.post(`/refunds/${cancelled.refundId}/process`, { processedBy: 'Tom' });
     assert.equal(res.status, 409);
   }
 });
 
 test('the refund method must be one of the offered methods', async () => {
-  const { refund } = await returnAt(api, 'APPROVED');
-  const res = await api.post(`/refunds/${refund.refundId}/process`, { processedBy: 'Tom', refundMethod: 'Bitcoin' });
+  const { refund } = await returnAt(live.api, 'APPROVED');
+  const res = await live.api.post(`/refunds/${refund.refundId}/process`, { processedBy: 'Tom', refundMethod: 'Bitcoin' });
   assert.equal(res.status, 400);
   assert.match(res.json.error, /^refundMethod must be one of: Original Payment, PayPal/);
 });

@@ -1,7 +1,6 @@
 #include "domain/clock.hpp"
 
 #include <chrono>
-#include <cstdio>
 
 namespace kestrix {
 
@@ -25,15 +24,25 @@ std::chrono::year_month_day civil_day(Millis t) {
 
 int utc_year(Millis t) { return static_cast<int>(civil_day(t).year()); }
 
+// Written digit by digit: lists format hundreds of these per answer, and snprintf was a sixth
+// of the time of serving a list.
 std::string iso_utc(Millis t) {
   const auto ymd = civil_day(t);
   const Millis in_day = t - start_of_utc_day(t);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                static_cast<long long>(in_day / 3'600'000), static_cast<long long>(in_day / 60'000 % 60),
-                static_cast<long long>(in_day / 1000 % 60), static_cast<long long>(in_day % 1000));
-  return buf;
+  char buf[] = "0000-00-00T00:00:00.000Z";
+  auto put = [&buf](int pos, long long value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) buf[pos + i] = static_cast<char>('0' + value % 10);
+  };
+  const int year = static_cast<int>(ymd.year());
+  if (year < 0 || year > 9999) return "0000-01-01T00:00:00.000Z";  // never stored; no garbage either
+  put(0, year, 4);
+  put(5, static_cast<unsigned>(ymd.month()), 2);
+  put(8, static_cast<unsigned>(ymd.day()), 2);
+  put(11, in_day / 3'600'000, 2);
+  put(14, in_day / 60'000 % 60, 2);
+  put(17, in_day / 1000 % 60, 2);
+  put(20, in_day % 1000, 3);
+  return std::string(buf, 24);
 }
 
 }  // namespace kestrix

@@ -43,6 +43,18 @@ std::string fts_phrase(std::string_view text) {
   return out + "\"";
 }
 
+// One record by id (a key of digits) or by its business number.
+template <class Record, class Reader>
+std::optional<Record> find_by_key(Connection& db, std::string_view key, const char* by_id, const char* by_number,
+                                  Reader reader) {
+  if (auto id = key_as_id(key)) {
+    auto st = db.query(by_id, *id);
+    return read_one<Record>(st, reader);
+  }
+  auto st = db.query(by_number, key);
+  return read_one<Record>(st, reader);
+}
+
 }  // namespace
 
 std::optional<ReturnRecord> SqliteSession::find_return(std::string_view key) {
@@ -57,12 +69,8 @@ std::optional<ReturnRecord> SqliteSession::find_return_by_id(Id id) {
 }
 
 std::optional<RmaRecord> SqliteSession::find_rma(std::string_view key) {
-  if (auto id = key_as_id(key)) {
-    auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE id = ?", *id);
-    return read_one<RmaRecord>(st, read_rma);
-  }
-  auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE rma_number = ?", key);
-  return read_one<RmaRecord>(st, read_rma);
+  return find_by_key<RmaRecord>(db_, key, "SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE id = ?",
+                                "SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE rma_number = ?", read_rma);
 }
 
 std::optional<RmaRecord> SqliteSession::find_rma_of_return(Id return_id) {
@@ -71,21 +79,14 @@ std::optional<RmaRecord> SqliteSession::find_rma_of_return(Id return_id) {
 }
 
 std::optional<InspectionRecord> SqliteSession::find_inspection(std::string_view key) {
-  if (auto id = key_as_id(key)) {
-    auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE id = ?", *id);
-    return read_one<InspectionRecord>(st, read_inspection);
-  }
-  auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE inspection_id = ?", key);
-  return read_one<InspectionRecord>(st, read_inspection);
+  return find_by_key<InspectionRecord>(
+      db_, key, "SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE id = ?",
+      "SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE inspection_id = ?", read_inspection);
 }
 
 std::optional<RefundRecord> SqliteSession::find_refund(std::string_view key) {
-  if (auto id = key_as_id(key)) {
-    auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE id = ?", *id);
-    return read_one<RefundRecord>(st, read_refund);
-  }
-  auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE refund_id = ?", key);
-  return read_one<RefundRecord>(st, read_refund);
+  return find_by_key<RefundRecord>(db_, key, "SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE id = ?",
+                                   "SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE refund_id = ?", read_refund);
 }
 
 std::optional<RefundRecord> SqliteSession::find_refund_of_return(Id return_id) {

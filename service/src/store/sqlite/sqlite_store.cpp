@@ -23,6 +23,10 @@ std::unique_ptr<Connection> SqliteStore::open_connection(bool create) const {
   c->exec(sync_ == SyncMode::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
   c->exec("PRAGMA foreign_keys = ON");
   c->exec("PRAGMA temp_store = MEMORY");
+  // Search walks the trigram index of every return; at a million returns its hot pages far
+  // exceed SQLite's 2 MB default cache, and re-reading them was most of a search's cost.
+  c->exec("PRAGMA cache_size = -65536");
+  c->exec("PRAGMA mmap_size = 268435456");
   return c;
 }
 
@@ -98,7 +102,7 @@ void SqliteStore::batch(const std::function<void()>& fn) {
       sqlite3_exec(store->writer_->handle(),
                    store->sync_ == SyncMode::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
                    nullptr, nullptr);
-      sqlite3_exec(store->writer_->handle(), "PRAGMA cache_size = -2000; PRAGMA wal_autocheckpoint = 1000", nullptr,
+      sqlite3_exec(store->writer_->handle(), "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 1000", nullptr,
                    nullptr, nullptr);
       // Moves the batch into the database file and syncs it.
       sqlite3_exec(store->writer_->handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
