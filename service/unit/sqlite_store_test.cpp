@@ -124,3 +124,28 @@ TEST_F(TempDb, SearchFindsAnyPartOfTheSearchableTextsIgnoringCase) {
 }
 
 }  // namespace kestrix
+
+namespace kestrix {
+
+TEST_F(TempDb, OverdueRmasAreExpiredBeforeAnyAnswer) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Normal);
+  Workflow wf(*store, Policy{30, std::nullopt});
+  const Millis t0 = now_millis();
+  auto made = wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {t0, "{}"});
+  ASSERT_TRUE(made);
+  const Millis later = t0 + 30 * MILLIS_PER_DAY + 1;
+
+  std::optional<RmaRecord> rma;
+  wf.read(t0 + 29 * MILLIS_PER_DAY, [&](StoreSession& s) { rma = s.find_rma(made->rma_number); });
+  EXPECT_EQ(rma->status, "ACTIVE");
+  wf.read(later, [&](StoreSession& s) { rma = s.find_rma(made->rma_number); });
+  EXPECT_EQ(rma->status, "EXPIRED");
+
+  auto receipt = wf.receive(made->rma_number, Receipt{"Dana", {}, {}}, {later, "{}"});
+  ASSERT_FALSE(receipt);
+  EXPECT_EQ(receipt.error().kind, ErrorKind::Conflict);
+  EXPECT_EQ(receipt.error().message, "RMA " + made->rma_number + " is EXPIRED; only an ACTIVE RMA can be received");
+  EXPECT_FALSE(wf.validate(made->rma_number, later)->valid);
+}
+
+}  // namespace kestrix
