@@ -41,7 +41,9 @@ int serve(const kestrix::Options& o) {
   server.tls = !o.plain_http;
   server.cert_file = o.tls_cert;
   server.key_file = o.tls_key;
-  server.threads = o.threads > 0 ? o.threads : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  // Writes wait on the disk (fsync) while holding their thread: a few more threads than cores
+  // keep reads flowing meanwhile.
+  server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
   const char* scheme = server.tls ? "https" : "http";
   return http::run_server(server, router, cors, [&](unsigned short port) {
     const bool v6 = server.address.find(':') != std::string::npos;

@@ -56,7 +56,7 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --review-above AMOUNT   returns priced above AMOUNT dollars wait for an RMA to be issued
   --sync full|normal      full (default): every committed action survives a power loss;
                           normal: faster, may lose the last actions on a power loss
-  --threads N             worker threads (default: one per core, at least 2)
+  --threads N             worker threads (default: one per core, at least 4)
   --help                  show this text
   --version               show the version
 )";

@@ -20,7 +20,7 @@ struct Options {
   int rma_days = 30;
   std::optional<Cents> review_above;
   SyncMode sync = SyncMode::Full;
-  int threads = 0;  // 0: one per core, at least two
+  int threads = 0;  // 0: one per core, at least four
   bool help = false, version = false;
 };
 
