@@ -10,9 +10,9 @@ function isAmount(v) {
   return typeof v === 'number' && Number.isFinite(v) && Math.round(v * 100) === Math.round(v * 100 * 1e6) / 1e6;
 }
 
-function fields(record, spec) {
+function fields(record, checks) {
   assert.equal(typeof record, 'object');
-  for (const [name, check] of Object.entries(spec)) {
+  for (const [name, check] of Object.entries(checks)) {
     const optional = name.endsWith('?');
     const key = optional ? name.slice(0, -1) : name;
     if (optional && (record[key] === undefined || record[key] === null)) continue;
