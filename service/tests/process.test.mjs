@@ -55,7 +55,10 @@ test('a port already taken is reported clearly', async () => {
 test('the default database lives under XDG_DATA_HOME, folders created', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-xdg-'));
   try {
-    const res = spawnSync('bash', ['-c', `"${SERVICE_BINARY}" --plain-http --listen 127.0.0.1:0 & pid=$!; sleep 2; kill -TERM $pid; wait $pid`], {
+    const script = `"${SERVICE_BINARY}" --plain-http --listen 127.0.0.1:0 & pid=$!
+      for i in $(seq 300); do [ -e "$XDG_DATA_HOME/kestrix/returns.db" ] && break; sleep 0.1; done
+      kill -TERM $pid; wait $pid`;
+    const res = spawnSync('bash', ['-c', script], {
       encoding: 'utf8', timeout: 30000, env: { ...process.env, XDG_DATA_HOME: join(dir, 'data') },
     });
     assert.equal(res.status, 0, res.stderr);
@@ -103,7 +106,7 @@ test('a request in flight when SIGTERM arrives still gets its answer', async () 
   socket.write(`POST /ravix/returns HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n`);
   socket.write(body.slice(0, 10));
   // Half a request is on the wire when the signal comes; the rest follows a moment later.
-  await new Promise((r) => setTimeout(r, 1000));
+  await new Promise((r) => setTimeout(r, 1500));
   service.process.kill('SIGTERM');
   await new Promise((r) => setTimeout(r, 300));
   socket.end(body.slice(10));
