@@ -56,6 +56,7 @@ int serve(const kestrix::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kestrix::http::catch_early_stop_signals();
   const auto parsed = kestrix::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "kestrix-service: %s\n", parsed.error.c_str());

@@ -23,6 +23,9 @@ namespace {
 
 constexpr auto DRAIN_LIMIT = std::chrono::seconds(5);
 
+volatile std::sig_atomic_t early_stop = 0;
+extern "C" void note_early_stop(int) { early_stop = 1; }
+
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   Listener(net::io_context& ioc, tcp::acceptor& acceptor, net::ssl::context* tls, ServerShared& shared)
@@ -67,6 +70,11 @@ void stop_when_drained(net::steady_timer& timer, net::io_context& ioc, ServerSha
 }
 
 }  // namespace
+
+void catch_early_stop_signals() {
+  std::signal(SIGINT, note_early_stop);
+  std::signal(SIGTERM, note_early_stop);
+}
 
 int run_server(const ServerOptions& options, const Router& router, const CorsPolicy& cors,
                const std::function<void(unsigned short)>& on_listening) {
@@ -115,16 +123,20 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
 
   net::steady_timer drain_timer(ioc);
   net::signal_set signals(ioc, SIGINT, SIGTERM);
-  signals.async_wait([&](boost::system::error_code error, int) {
-    if (error) return;
-    shared.stopping = true;
+  auto stop = [&] {
+    if (shared.stopping.exchange(true)) return;
     // A second signal while the loop winds down must not kill the process mid-way.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
     boost::system::error_code ignored;
     acceptor.close(ignored);
     stop_when_drained(drain_timer, ioc, shared, std::chrono::steady_clock::now() + DRAIN_LIMIT);
+  };
+  signals.async_wait([&](boost::system::error_code error, int) {
+    if (!error) stop();
   });
+  // A signal that came while the database opened (or demo data was made) stops us now.
+  if (early_stop) net::post(ioc, stop);
 
   on_listening(acceptor.local_endpoint().port());
 

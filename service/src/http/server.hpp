@@ -28,6 +28,10 @@ struct ServerShared {
 
 inline constexpr std::size_t BODY_LIMIT = 64 * 1024;
 
+// Called first thing in main: SIGTERM or SIGINT during start-up then ends the service with
+// status 0 once it is up, instead of killing it half-way.
+void catch_early_stop_signals();
+
 // Serves until SIGTERM or SIGINT, then lets requests in flight finish (at most 5 s). Calls
 // `on_listening` with the bound port once it accepts. Returns the process exit status;
 // start-up failures are reported on standard error.
