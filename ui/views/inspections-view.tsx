@@ -1,23 +1,12 @@
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { ClipboardCheck } from "lucide-react";
 import { inspectionsApi, returnsApi } from "../api";
-import {
-  Button,
-  EmptyState,
-  Entrance,
-  LoadingSpinner,
-  Modal,
-  PageScaffold,
-  Tabs,
-  TiltBody,
-  TiltContainer,
-  cn,
-} from "../kit";
-import { GRADE_BORDER_STYLES, formatDate, type InspectionRecord, type ReturnRecord } from "../model";
+import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../kit";
+import type { InspectionRecord, ReturnRecord } from "../model";
+import { GradeCountTiles } from "./grade-count-tiles";
 import { InspectionDetails } from "./inspection-details";
 import { InspectionForm } from "./inspection-form";
-import { AwaitingQueue, QueueCard, customerNameOrUnknown } from "./shared/awaiting-queue";
-import { GradeTile } from "./shared/grade-tile";
+import { InspectionQueue } from "./inspection-queue";
 import { InspectionCard } from "./shared/inspection-card";
 import { GRADES, countByGrade, filterInspections } from "./shared/inspection-filter";
 import { ListFadeIn } from "./shared/list-fade-in";
@@ -32,6 +21,19 @@ const fetchAwaitingInspection = () => returnsApi.getAwaitingInspection();
 
 /** The inspections page: the queue of received returns, and the recorded inspections. */
 export function InspectionsView() {
+  // Provided above the page's state, so that the provider stays still while the page redraws.
+  return (
+    <MotionFeatures>
+      <InspectionsPage />
+    </MotionFeatures>
+  );
+}
+
+/**
+ * A keystroke of search redraws the page; the queue, the grade tiles and the cards get the
+ * same props as before and are skipped, so only the search field and the list's order change.
+ */
+function InspectionsPage() {
   const {
     items: inspections,
     awaiting,
@@ -43,41 +45,18 @@ export function InspectionsView() {
   const [inDetails, setInDetails] = useState<InspectionRecord | null>(null);
   const [toInspect, setToInspect] = useState<ReturnRecord | null>(null);
 
-  const filtered = filterInspections(inspections, searchText, gradeTab);
-  const gradeCounts = countByGrade(inspections);
+  const filtered = useMemo(
+    () => filterInspections(inspections, searchText, gradeTab),
+    [inspections, searchText, gradeTab],
+  );
+  const gradeCounts = useMemo(() => countByGrade(inspections), [inspections]);
+  const toggleGrade = useCallback((grade: string) => setGradeTab((current) => (current === grade ? "" : grade)), []);
 
   return (
     <PageScaffold title="Inspections" description="Inspect returned items and assess condition">
       {awaiting.length > 0 && (
         <Entrance delay={0.1} className="mb-8">
-          <AwaitingQueue
-            title="Awaiting Inspection"
-            returns={awaiting}
-            renderCard={(target) => (
-              <QueueCard
-                key={target.id}
-                target={target}
-                beamColorTo="#f97316"
-                onClick={() => setToInspect(target)}
-                className="cursor-pointer transition-colors hover:border-bm-yellow/50"
-              >
-                <p className="mb-1 text-sm text-text-secondary">{customerNameOrUnknown(target)}</p>
-                <p className="text-xs text-text-muted">
-                  Received: {target.receivedAt ? formatDate(target.receivedAt) : "N/A"}
-                </p>
-                <Button
-                  size="sm"
-                  className="mt-3 w-full"
-                  onClick={(event) => {
-                    event.stopPropagation();
-                    setToInspect(target);
-                  }}
-                >
-                  Start Inspection
-                </Button>
-              </QueueCard>
-            )}
-          />
+          <InspectionQueue awaiting={awaiting} onInspect={setToInspect} />
         </Entrance>
       )}
 
@@ -90,22 +69,7 @@ export function InspectionsView() {
       </Entrance>
 
       <Entrance delay={0.25} className="mb-6">
-        <div role="group" aria-label="Grade counts" className="flex flex-wrap gap-2">
-          {GRADES.map((grade) => (
-            <TiltContainer key={grade} containerClassName="py-1">
-              <TiltBody
-                onClick={() => setGradeTab(gradeTab === grade ? "" : grade)}
-                className={cn(
-                  "flex cursor-pointer items-center gap-2 rounded-lg border px-3 py-1.5 transition-colors hover:border-bm-yellow/50",
-                  GRADE_BORDER_STYLES[grade],
-                )}
-              >
-                <GradeTile grade={grade} className="size-6 rounded text-sm" />
-                <span className="text-sm text-text-secondary">{gradeCounts[grade]}</span>
-              </TiltBody>
-            </TiltContainer>
-          ))}
-        </div>
+        <GradeCountTiles counts={gradeCounts} onToggle={toggleGrade} />
       </Entrance>
 
       {loading ? (
@@ -119,7 +83,7 @@ export function InspectionsView() {
               key={inspection.id}
               inspection={inspection}
               index={index}
-              onOpen={() => setInDetails(inspection)}
+              onOpen={setInDetails}
             />
           ))}
         </ListFadeIn>

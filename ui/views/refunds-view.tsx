@@ -1,12 +1,12 @@
-import { useState } from "react";
+import { useCallback, useState } from "react";
 import { DollarSign } from "lucide-react";
 import { refundsApi, returnsApi } from "../api";
-import { Button, EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs, TiltLayer } from "../kit";
-import { formatCurrency, type RefundRecord, type ReturnRecord } from "../model";
+import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../kit";
+import type { RefundRecord, ReturnRecord } from "../model";
 import { RefundApproveForm } from "./refund-approve-form";
 import { RefundDetails } from "./refund-details";
 import { RefundProcessForm } from "./refund-process-form";
-import { AwaitingQueue, QueueCard, customerNameOrUnknown } from "./shared/awaiting-queue";
+import { RefundQueue } from "./refund-queue";
 import { ListFadeIn } from "./shared/list-fade-in";
 import { SearchField } from "./shared/search-field";
 import { RefundCard } from "./shared/refund-card";
@@ -32,6 +32,19 @@ const fetchAwaitingRefund = () => returnsApi.getAwaitingRefund();
 
 /** The refunds page: figures, the returns awaiting a refund decision, and the refunds. */
 export function RefundsView() {
+  // Provided above the page's state, so that the provider stays still while the page redraws.
+  return (
+    <MotionFeatures>
+      <RefundsPage />
+    </MotionFeatures>
+  );
+}
+
+/**
+ * A keystroke of search redraws the page; the figures, the queue and the cards get the same
+ * props as before and are skipped, so only the search field and the list's order change.
+ */
+function RefundsPage() {
   const {
     items: refunds,
     awaiting,
@@ -48,13 +61,16 @@ export function RefundsView() {
   const figures = refundFigures(refunds, awaiting.length);
 
   // No busy state on purpose: a second press (confirmed again) sends another denial.
-  const deny = (target: ReturnRecord) => {
-    if (!window.confirm("Deny this refund?")) return;
-    refundsApi
-      .deny({ returnId: target.id, reason: DENIAL_REASON })
-      .then(reload)
-      .catch((error: unknown) => reportFailure("Failed to deny refund:", error));
-  };
+  const deny = useCallback(
+    (target: ReturnRecord) => {
+      if (!window.confirm("Deny this refund?")) return;
+      refundsApi
+        .deny({ returnId: target.id, reason: DENIAL_REASON })
+        .then(reload)
+        .catch((error: unknown) => reportFailure("Failed to deny refund:", error));
+    },
+    [reload],
+  );
 
   return (
     <PageScaffold title="Refunds" description="Approve and process customer refunds">
@@ -64,26 +80,7 @@ export function RefundsView() {
 
       {awaiting.length > 0 && (
         <Entrance delay={0.15} className="mb-8">
-          <AwaitingQueue
-            title="Awaiting Refund Approval"
-            returns={awaiting}
-            renderCard={(target) => (
-              <QueueCard key={target.id} target={target} icon={DollarSign} beamColorTo="#22c55e">
-                <TiltLayer translateZ={15} className="mb-1">
-                  <p className="text-lg font-bold text-text-primary">{formatCurrency(target.originalPrice)}</p>
-                </TiltLayer>
-                <p className="mb-3 text-sm text-text-secondary">{customerNameOrUnknown(target)}</p>
-                <div className="flex gap-2">
-                  <Button size="sm" className="flex-1" onClick={() => setToApprove(target)}>
-                    Approve
-                  </Button>
-                  <Button size="sm" variant="danger" onClick={() => deny(target)}>
-                    Deny
-                  </Button>
-                </div>
-              </QueueCard>
-            )}
-          />
+          <RefundQueue awaiting={awaiting} onApprove={setToApprove} onDeny={deny} />
         </Entrance>
       )}
 
@@ -106,8 +103,8 @@ export function RefundsView() {
               key={refund.id}
               refund={refund}
               index={index}
-              onOpen={() => setInDetails(refund)}
-              onProcess={() => setToProcess(refund)}
+              onOpen={setInDetails}
+              onProcess={setToProcess}
             />
           ))}
         </ListFadeIn>

@@ -32,6 +32,16 @@ const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = 
 
 /** The returns the service holds, filtered and searched by the service itself. */
 export function ReturnsView() {
+  // Provided above the page's state: a provider redrawn with the page would make React visit
+  // every card's animation on each keystroke in the search field.
+  return (
+    <MotionFeatures>
+      <ReturnsPage />
+    </MotionFeatures>
+  );
+}
+
+function ReturnsPage() {
   const { returns, loading, fetchList, search } = useReturnList();
   const [searchText, setSearchText] = useState("");
   const [statusFilter, setStatusFilter] = useState<ReturnStatus | "">("");
@@ -61,7 +71,7 @@ export function ReturnsView() {
   }
 
   return (
-    <MotionFeatures>
+    <>
       <PageScaffold
         title="Returns"
         description="Manage return requests and processing"
@@ -126,7 +136,7 @@ export function ReturnsView() {
       <Modal isOpen={createOpen} onClose={() => setCreateOpen(false)} title="Create Return">
         {createOpen && <ReturnCreateForm onClose={() => setCreateOpen(false)} onCreated={handleCreated} />}
       </Modal>
-    </MotionFeatures>
+    </>
   );
 }
 

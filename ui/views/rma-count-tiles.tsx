@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { CircleCheckBig, CircleX, Package, TriangleAlert, type LucideIcon } from "lucide-react";
 import { BorderBeam, TiltBody, TiltContainer, cn } from "../kit";
 import type { RmaRecord } from "../model";
@@ -15,8 +16,8 @@ const TILES: ReadonlyArray<{
   { caption: "Cancelled", icon: CircleX, colour: "text-gray-400", status: "CANCELLED" },
 ];
 
-/** How many RMAs of the whole fetched list carry each status. */
-export function RmaCountTiles({ rmas }: { rmas: readonly RmaRecord[] }) {
+/** How many RMAs of the whole fetched list carry each status; search and tabs leave them as they are. */
+export const RmaCountTiles = memo(function RmaCountTiles({ rmas }: { rmas: readonly RmaRecord[] }) {
   const counts = countRmasByStatus(rmas);
   return (
     <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
@@ -39,4 +40,4 @@ export function RmaCountTiles({ rmas }: { rmas: readonly RmaRecord[] }) {
       ))}
     </div>
   );
-}
+});

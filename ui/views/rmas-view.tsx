@@ -26,6 +26,16 @@ const STATUS_TABS = [
  * each successful action; tabs and search narrow it here, never at the service.
  */
 export function RmasView() {
+  // Provided above the page's state: a provider redrawn with the page would make React visit
+  // every card's animation on each keystroke of search.
+  return (
+    <MotionFeatures>
+      <RmasPage />
+    </MotionFeatures>
+  );
+}
+
+function RmasPage() {
   const [rmas, setRmas] = useState<RmaRecord[]>([]);
   const [loading, setLoading] = useState(true);
   const [searchText, setSearchText] = useState("");
@@ -52,7 +62,7 @@ export function RmasView() {
   const filtered = filterRmas(rmas, searchText, statusTab);
 
   return (
-    <MotionFeatures>
+    <>
       <PageScaffold title="RMA Management" description="Track and manage Return Merchandise Authorizations">
         <Entrance className="mb-6" delay={0.05}>
           <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
@@ -108,6 +118,6 @@ export function RmasView() {
           />
         )}
       </Modal>
-    </MotionFeatures>
+    </>
   );
 }

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Calendar, CircleCheckBig, CircleX, User } from "lucide-react";
 import { Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import { GradeTile } from "./grade-tile";
@@ -9,15 +10,18 @@ export const CARD_STAGGER = 0.03;
 interface InspectionCardProps {
   inspection: InspectionRecord;
   index: number;
-  onOpen: () => void;
+  onOpen: (inspection: InspectionRecord) => void;
 }
 
-/** One recorded inspection in the list; a click opens its details. */
-export function InspectionCard({ inspection, index, onOpen }: InspectionCardProps) {
+/**
+ * One recorded inspection in the list; a click opens its details. A card redraws only when
+ * its record or place changes, so a keystroke of search redraws the list, not every card.
+ */
+export const InspectionCard = memo(function InspectionCard({ inspection, index, onOpen }: InspectionCardProps) {
   return (
     <TiltContainer className="w-full" containerClassName="py-1">
       <TiltBody
-        onClick={onOpen}
+        onClick={() => onOpen(inspection)}
         className={cn(
           "w-full cursor-pointer rounded-xl border bg-bg-card p-4 transition-colors hover:border-bm-yellow/50",
           lookupCode(GRADE_BORDER_STYLES, inspection.grade),
@@ -65,4 +69,4 @@ export function InspectionCard({ inspection, index, onOpen }: InspectionCardProp
       </TiltBody>
     </TiltContainer>
   );
-}
+});

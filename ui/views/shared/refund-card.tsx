@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Calendar } from "lucide-react";
 import { BorderBeam, Button, Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import {
@@ -13,22 +14,29 @@ import {
 import { CARD_STAGGER } from "./inspection-card";
 import { RefundStatusBadge } from "./refund-status-badge";
 
+const CARD_CLASSES =
+  "relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 " +
+  "transition-colors hover:border-bm-yellow/50";
+
 interface RefundCardProps {
   refund: RefundRecord;
   index: number;
-  onOpen: () => void;
-  onProcess: () => void;
+  onOpen: (refund: RefundRecord) => void;
+  onProcess: (refund: RefundRecord) => void;
 }
 
-/** One refund in the list; a click opens its details, and an approved one can be processed from here. */
-export function RefundCard({ refund, index, onOpen, onProcess }: RefundCardProps) {
+/**
+ * One refund in the list; a click opens its details, and an approved one can be processed
+ * from here. A card redraws only when its record or place changes.
+ */
+export const RefundCard = memo(function RefundCard({ refund, index, onOpen, onProcess }: RefundCardProps) {
   const approved = refund.status === "APPROVED";
   const StatusIcon = lookupCode(REFUND_STATUS_ICONS, refund.status);
   return (
     <TiltContainer className="w-full" containerClassName="py-1">
       <TiltBody
-        onClick={onOpen}
-        className="relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 transition-colors hover:border-bm-yellow/50"
+        onClick={() => onOpen(refund)}
+        className={CARD_CLASSES}
       >
         {approved && <BorderBeam size={150} duration={10} colorFrom="#3b82f6" colorTo="#22c55e" />}
         <Entrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
@@ -64,7 +72,7 @@ export function RefundCard({ refund, index, onOpen, onProcess }: RefundCardProps
                 size="sm"
                 onClick={(event) => {
                   event.stopPropagation();
-                  onProcess();
+                  onProcess(refund);
                 }}
               >
                 Process
@@ -75,4 +83,4 @@ export function RefundCard({ refund, index, onOpen, onProcess }: RefundCardProps
       </TiltBody>
     </TiltContainer>
   );
-}
+});

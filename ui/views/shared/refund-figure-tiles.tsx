@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { CircleCheckBig, Clock, DollarSign, type LucideIcon } from "lucide-react";
 import { BorderBeam, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import { formatCurrency } from "../../model";
@@ -42,8 +43,19 @@ const FIGURE_TILES: readonly FigureTile[] = [
   },
 ];
 
-/** The four refund figures, each on a tilting tile. */
-export function RefundFigureTiles({ figures }: { figures: RefundFigures }) {
+interface RefundFigureTilesProps {
+  figures: RefundFigures;
+}
+
+// The page works the figures out afresh at every drawing (one counts today's refunds), so the
+// tiles compare the numbers, not the object that carries them.
+function sameFigures(before: RefundFigureTilesProps, after: RefundFigureTilesProps): boolean {
+  const keys = Object.keys(before.figures) as Array<keyof RefundFigures>;
+  return keys.every((key) => before.figures[key] === after.figures[key]);
+}
+
+/** The four refund figures, each on a tilting tile; search and tabs leave them as they are. */
+export const RefundFigureTiles = memo(function RefundFigureTiles({ figures }: RefundFigureTilesProps) {
   return (
     <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
       {FIGURE_TILES.map(({ caption, icon: Icon, colour, value, beam }) => (
@@ -66,4 +78,4 @@ export function RefundFigureTiles({ figures }: { figures: RefundFigures }) {
       ))}
     </div>
   );
-}
+}, sameFigures);
