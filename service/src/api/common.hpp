@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "api/json_body.hpp"
 #include "api/json_out.hpp"
@@ -57,6 +58,15 @@ template <class T>
 Result<T> found(std::optional<T> record, const std::string& what) {
   if (!record) return not_found(what + " not found");
   return std::move(*record);
+}
+
+// GET of one record by the key in the path; `kind` names it in the 404 ("RMA x not found").
+template <class Find>
+http::Reply record_reply(Workflow& workflow, const http::Call& call, const char* kind, Find&& find) {
+  only_params(call, {});
+  decltype(find(std::declval<StoreSession&>(), call.params[0])) record;
+  workflow.read(call.now, [&](StoreSession& s) { record = find(s, call.params[0]); });
+  return reply(found(std::move(record), std::string(kind) + " " + call.params[0]));
 }
 
 void add_return_routes(http::Router& router, Workflow& workflow);

@@ -16,10 +16,7 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
     return read_reply(wf, call, [&](StoreSession& s) { return s.inspection_stats(today); });
   });
   router.add("GET", "/ravix/inspections/{}", [&wf](const http::Call& call) {
-    only_params(call, {});
-    std::optional<InspectionRecord> r;
-    wf.read(call.now, [&](StoreSession& s) { r = s.find_inspection(call.params[0]); });
-    return reply(found(std::move(r), "Inspection " + call.params[0]));
+    return record_reply(wf, call, "Inspection", [](StoreSession& s, const std::string& key) { return s.find_inspection(key); });
   });
   router.add("POST", "/ravix/inspections", [&wf](const http::Call& call) {
     Body b(call.body);

@@ -24,10 +24,7 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
     return read_reply(wf, call, [&](StoreSession& s) { return s.refund_stats(today); });
   });
   router.add("GET", "/ravix/refunds/{}", [&wf](const http::Call& call) {
-    only_params(call, {});
-    std::optional<RefundRecord> r;
-    wf.read(call.now, [&](StoreSession& s) { r = s.find_refund(call.params[0]); });
-    return reply(found(std::move(r), "Refund " + call.params[0]));
+    return record_reply(wf, call, "Refund", [](StoreSession& s, const std::string& key) { return s.find_refund(key); });
   });
   router.add("POST", "/ravix/refunds", [&wf](const http::Call& call) {
     Body b(call.body);

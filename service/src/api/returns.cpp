@@ -98,10 +98,7 @@ void add_return_routes(http::Router& router, Workflow& wf) {
     return read_reply(wf, call, [&](StoreSession& s) { return s.return_stats(today); });
   });
   router.add("GET", "/ravix/returns/{}", [&wf](const http::Call& call) {
-    only_params(call, {});
-    std::optional<ReturnRecord> r;
-    wf.read(call.now, [&](StoreSession& s) { r = s.find_return(call.params[0]); });
-    return reply(found(std::move(r), "Return " + call.params[0]));
+    return record_reply(wf, call, "Return", [](StoreSession& s, const std::string& key) { return s.find_return(key); });
   });
   router.add("POST", "/ravix/returns", [&wf](const http::Call& call) {
     return reply(wf.create_return(read_new_return(call), action_context(call)), 201);

@@ -12,10 +12,7 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
     return read_reply(wf, call, [&](StoreSession& s) { return s.rma_stats(); });
   });
   router.add("GET", "/ravix/rmas/{}", [&wf](const http::Call& call) {
-    only_params(call, {});
-    std::optional<RmaRecord> r;
-    wf.read(call.now, [&](StoreSession& s) { r = s.find_rma(call.params[0]); });
-    return reply(found(std::move(r), "RMA " + call.params[0]));
+    return record_reply(wf, call, "RMA", [](StoreSession& s, const std::string& key) { return s.find_rma(key); });
   });
   router.add("POST", "/ravix/rmas", [&wf](const http::Call& call) {
     Body b(call.body);
