@@ -1,14 +1,68 @@
-import { defineConfig } from "vitest/config";
+import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import path from "node:path";
 
 // One origin feeds both the interface and the host's connect-src; the Makefile passes
 // the same KESTRIX_API_ORIGIN to CMake and to this build.
 const apiOrigin = process.env.KESTRIX_API_ORIGIN ?? "https://localhost:8443";
 
+const ROUTER_PRODUCTION_ENTRY = path.join(
+  import.meta.dirname,
+  "node_modules/react-router/dist/production/index.mjs",
+);
+
+/**
+ * The router ships as one large module whose components are created by top-level calls and
+ * then given debugging names; a bundler must keep every such component, used or not (a third
+ * of the router's bytes were its form, prefetching and server parts). For the shipped bundle,
+ * take the router's production build, mark those creating calls as free of side effects and
+ * drop the debugging names, so that only what the interface uses stays. Tests keep the
+ * development build with its warnings.
+ */
+function leanRouter(): Plugin {
+  return {
+    name: "kestrix-lean-router",
+    apply: "build",
+    enforce: "pre",
+    resolveId(source) {
+      return source === "react-router" ? ROUTER_PRODUCTION_ENTRY : null;
+    },
+    transform(code, id) {
+      if (!id.includes("/react-router/dist/production/")) return null;
+      const lean = code
+        .replace(/^[\w$]+\.displayName = "[^"\n]*";$/gm, "")
+        .replace(/= (React\d*\.(?:createContext|forwardRef|memo)\()/g, "= /* @__PURE__ */ $1");
+      return lean === code ? null : { code: lean, map: null };
+    },
+  };
+}
+
+/**
+ * The host embeds exactly one script bundle, so the build fails if it would write more (a
+ * lazily loaded chunk, say). The bundler is not told to inline such chunks instead: in that
+ * mode it wraps the animation library's modules in lazy initialisers, which cost about 2 % of
+ * the compressed bundle although nothing here is loaded lazily.
+ */
+function singleScript(): Plugin {
+  return {
+    name: "kestrix-single-script",
+    apply: "build",
+    generateBundle(_options, bundle) {
+      const scripts = Object.values(bundle).filter((output) => output.type === "chunk");
+      if (scripts.length !== 1) {
+        this.error(
+          `the host embeds one script bundle, but the build would write ${scripts.length}: ` +
+            scripts.map((script) => script.fileName).join(", "),
+        );
+      }
+    },
+  };
+}
+
 export default defineConfig({
   root: import.meta.dirname,
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), leanRouter(), singleScript()],
   define: {
     __KESTRIX_API_ORIGIN__: JSON.stringify(apiOrigin),
   },
@@ -17,8 +71,6 @@ export default defineConfig({
     emptyOutDir: true,
     assetsInlineLimit: 0,
     modulePreload: { polyfill: false },
-    // The host embeds exactly one script bundle: no lazily loaded chunks.
-    rolldownOptions: { output: { codeSplitting: false } },
   },
   server: { port: 5179, strictPort: true },
   test: {

@@ -1,4 +1,4 @@
-import { act, render, renderHook, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, renderHook, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { MemoryRouter, useLocation, useNavigationType } from "react-router";
@@ -85,6 +85,17 @@ describe("AppFrame", () => {
     expect(screen.getByText("rmas view 0")).toBeInTheDocument();
     expect(history.at(-1)).toEqual({ pathname: "/rmas", type: "PUSH" });
     expect(desktopSidebar().getByRole("link", { name: "RMAs" })).toHaveAttribute("aria-current", "page");
+  });
+
+  it.each([
+    ["a modified click", { ctrlKey: true }],
+    ["a shift click", { shiftKey: true }],
+    ["a middle click", { button: 1 }],
+  ])("%s on a link is left to the browser", (_name, init) => {
+    renderAt("/");
+    fireEvent.click(desktopSidebar().getByRole("link", { name: "RMAs" }), init);
+    expect(screen.getByText("dashboard view 0")).toBeInTheDocument();
+    expect(history.at(-1)).toEqual({ pathname: "/", type: "POP" });
   });
 
   it("choosing the route already shown replaces the entry and keeps the view's state", async () => {

@@ -1,6 +1,7 @@
-import { Link, useLocation } from "react-router";
+import { useLocation, useNavigate } from "react-router";
 import { cn } from "../kit";
 import type { NavLink } from "./nav-links";
+import { isPlainClick } from "./plain-click";
 import { RevealText } from "./reveal-text";
 import { isActiveLink } from "./route-match";
 import { useSidebar } from "./sidebar-context";
@@ -8,13 +9,20 @@ import { useSidebar } from "./sidebar-context";
 export function SidebarLink({ link }: { link: NavLink }) {
   const { open, animate } = useSidebar();
   const { pathname } = useLocation();
+  const navigate = useNavigate();
   const active = isActiveLink(pathname, link);
   const Icon = link.icon;
   return (
-    <Link
-      to={link.path}
-      // Choosing the route already shown must not pile up history entries.
-      replace={active}
+    // A plain anchor led by the router's navigation: the router's own link component brings
+    // route discovery and prefetching, a tenth of its weight in the bundle, none of it used here.
+    <a
+      href={link.path}
+      onClick={(event) => {
+        if (!isPlainClick(event)) return;
+        event.preventDefault();
+        // Choosing the route already shown must not pile up history entries.
+        navigate(link.path, { replace: active });
+      }}
       aria-current={active ? "page" : undefined}
       // The label is hidden while the sidebar is narrow; the link keeps its name.
       aria-label={link.label}
@@ -29,6 +37,6 @@ export function SidebarLink({ link }: { link: NavLink }) {
       <RevealText shown={animate ? open : true} className="text-sm whitespace-pre">
         {link.label}
       </RevealText>
-    </Link>
+    </a>
   );
 }
