@@ -49,7 +49,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 } // namespace
 
 Status prepare_web_context(ShellBuilder::Native& shell) {
-    shell.web_context = webkit_web_context_get_default();
+    if (!shell.web_context_owner) shell.web_context_owner.reset(webkit_web_context_new_ephemeral());
+    shell.web_context = shell.web_context_owner.get();
     register_document_scheme(shell.web_context, *shell.context);
     if (auto trusted = trust_service_certificate(shell.web_context, shell.context->settings); !trusted) return trusted;
     if (shell.test.automation) {

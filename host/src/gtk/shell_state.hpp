@@ -15,7 +15,9 @@ struct ShellBuilder::Native {
     std::function<Status()> setup_step;
     ShellTestOptions test;
     std::optional<HostContext> context;
-    WebKitWebContext* web_context = nullptr; // the process-wide default context, not owned
+    // Ephemeral: the host keeps no cookies, caches or site data on disk between runs.
+    gtk::g_object_ptr<WebKitWebContext> web_context_owner;
+    WebKitWebContext* web_context = nullptr;
     std::optional<Error> failure;             // the first error that ended the run
     bool activated = false;
     bool awaiting_driver = false; // automation: held open until the driver's first window
