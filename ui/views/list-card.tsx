@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
-import * as m from "motion/react-m";
 import { BorderBeam, TiltBody, TiltContainer, type BorderBeamProps } from "../kit";
+import { CardEntrance } from "./shared/card-entrance";
 
 export interface ListCardProps {
   /** Place in the list: the content enters 0.05 s after the card before it. */
@@ -26,15 +26,13 @@ export function ListCard({ index, beam, onOpen, testId, children }: ListCardProp
     <TiltContainer containerClassName="py-1" className="w-full">
       <TiltBody onClick={onOpen} className={CARD_CLASSES}>
         {beam && <BorderBeam {...beam} />}
-        <m.div
+        <CardEntrance
           data-testid={testId}
-          initial={{ opacity: 0, y: 20 }}
-          animate={{ opacity: 1, y: 0 }}
-          transition={{ delay: index * 0.05 }}
+          delay={index * 0.05}
           className="flex flex-col gap-4 transform-3d md:flex-row md:items-center"
         >
           {children}
-        </m.div>
+        </CardEntrance>
       </TiltBody>
     </TiltContainer>
   );

@@ -1,6 +1,7 @@
 import { memo } from "react";
 import { Calendar, CircleCheckBig, CircleX, User } from "lucide-react";
-import { Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
+import { TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
+import { CardEntrance } from "./card-entrance";
 import { GradeTile } from "./grade-tile";
 import { DISPOSITION_LABELS, GRADE_BORDER_STYLES, formatDate, lookupCode, type InspectionRecord } from "../../model";
 
@@ -27,7 +28,7 @@ export const InspectionCard = memo(function InspectionCard({ inspection, index, 
           lookupCode(GRADE_BORDER_STYLES, inspection.grade),
         )}
       >
-        <Entrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
+        <CardEntrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
           <TiltLayer translateZ={20} className="shrink-0">
             <GradeTile grade={inspection.grade} className="size-12 rounded-xl text-xl" />
           </TiltLayer>
@@ -65,7 +66,7 @@ export const InspectionCard = memo(function InspectionCard({ inspection, index, 
               {lookupCode(DISPOSITION_LABELS, inspection.recommendedDisposition)}
             </p>
           </TiltLayer>
-        </Entrance>
+        </CardEntrance>
       </TiltBody>
     </TiltContainer>
   );

@@ -1,6 +1,6 @@
 import { memo } from "react";
 import { Calendar } from "lucide-react";
-import { BorderBeam, Button, Entrance, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
+import { BorderBeam, Button, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import {
   REFUND_STATUS_ICONS,
   REFUND_STATUS_STYLES,
@@ -11,6 +11,7 @@ import {
   lookupCode,
   type RefundRecord,
 } from "../../model";
+import { CardEntrance } from "./card-entrance";
 import { CARD_STAGGER } from "./inspection-card";
 import { RefundStatusBadge } from "./refund-status-badge";
 
@@ -39,7 +40,7 @@ export const RefundCard = memo(function RefundCard({ refund, index, onOpen, onPr
         className={CARD_CLASSES}
       >
         {approved && <BorderBeam size={150} duration={10} colorFrom="#3b82f6" colorTo="#22c55e" />}
-        <Entrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
+        <CardEntrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
           <TiltLayer translateZ={10} className="min-w-0 flex-1">
             <div className="mb-2 flex items-center gap-3">
               {StatusIcon && (
@@ -79,7 +80,7 @@ export const RefundCard = memo(function RefundCard({ refund, index, onOpen, onPr
               </Button>
             )}
           </TiltLayer>
-        </Entrance>
+        </CardEntrance>
       </TiltBody>
     </TiltContainer>
   );
