@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState } from "react";
 import { AnimatePresence } from "motion/react";
 import * as m from "motion/react-m";
 import { ChevronDown, Funnel, Package, Plus, Search } from "lucide-react";
@@ -146,7 +146,9 @@ interface ReturnsContentProps {
   onOpen: (record: ReturnRecord) => void;
 }
 
-function ReturnsContent({ loading, returns, onOpen }: ReturnsContentProps) {
+// Typing in the search field redraws the page but changes nothing here: the list is the
+// service's last answer, so the cards are left alone until a search or filter lands.
+const ReturnsContent = memo(function ReturnsContent({ loading, returns, onOpen }: ReturnsContentProps) {
   if (loading) return <LoadingSpinner />;
   if (returns.length === 0) return <EmptyState icon={Package}>No returns found</EmptyState>;
   return (
@@ -156,4 +158,4 @@ function ReturnsContent({ loading, returns, onOpen }: ReturnsContentProps) {
       ))}
     </m.div>
   );
-}
+});
