@@ -90,4 +90,14 @@ std::array<std::string, 4> candidate_keys(std::string_view key) {
     return {k, k + ".html", k + "/index.html", "/index.html"};
 }
 
+std::string start_path(std::string_view content_path) {
+    constexpr std::string_view index = "index.html";
+    if (content_path.ends_with(index) &&
+        (content_path.size() == index.size() || content_path[content_path.size() - index.size() - 1] == '/'))
+        content_path.remove_suffix(index.size());
+    std::string path = "/";
+    path += content_path.starts_with('/') ? content_path.substr(1) : content_path;
+    return path;
+}
+
 } // namespace kestrix

@@ -46,5 +46,22 @@ TEST(RequestPath, TriesTheDocumentThenHtmlThenIndexThenTheEntryDocument) {
     EXPECT_EQ(keys[3], "/index.html");
 }
 
+TEST(RequestPath, WindowOpensItsEntryDocumentAtTheFirstRoute) {
+    struct Case {
+        const char* content;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"index.html", "/"},
+        {"/index.html", "/"},
+        {"help/index.html", "/help/"},
+        {"myindex.html", "/myindex.html"},
+        {"other.html", "/other.html"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(start_path(c.content), c.path) << "content: " << c.content;
+    // What the window opens is still served as its content document.
+    EXPECT_EQ(key_for_path(start_path("index.html")), "/index.html");
+}
+
 } // namespace
 } // namespace kestrix

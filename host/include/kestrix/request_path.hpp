@@ -17,4 +17,9 @@ std::string key_for_path(std::string_view path);
 // "/index.html", so that the interface's own routes survive a reload.
 std::array<std::string, 4> candidate_keys(std::string_view key);
 
+// The path a window opens for its content document. An "index.html" document is opened at its
+// folder ("index.html" → "/"), which serves the same document, so that the interface starts on
+// its first route rather than on an address that names no route.
+std::string start_path(std::string_view content_path);
+
 } // namespace kestrix

@@ -3,6 +3,7 @@
 #include "gtk_menu.hpp"
 #include "gtk_paint_report.hpp"
 #include "gtk_scheme.hpp"
+#include "kestrix/request_path.hpp"
 
 #include <string>
 
@@ -76,7 +77,7 @@ WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowS
 
     if (shell.test.report_paint) report_first_paint(view);
     if (!automation_view) {
-        const std::string uri = std::string(scheme_name) + "://localhost/" + spec.content_path;
+        const std::string uri = std::string(scheme_name) + "://localhost" + start_path(spec.content_path);
         webkit_web_view_load_uri(view, uri.c_str());
     }
     if (spec.visible) gtk_widget_show_all(window);
