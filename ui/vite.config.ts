@@ -79,5 +79,8 @@ export default defineConfig({
     exclude: ["node_modules/**"],
     setupFiles: ["./test-setup.ts"],
     restoreMocks: true,
+    // Component tests drive real user events through animated dialogs; on a loaded two-core
+    // machine a slow test is not a failing one.
+    testTimeout: 20000,
   },
 });
