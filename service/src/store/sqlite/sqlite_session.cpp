@@ -4,6 +4,7 @@
 
 #include "domain/codes.hpp"
 #include "store/sqlite/rows.hpp"
+#include "store/sqlite/trigram_search.hpp"
 
 namespace kestrix::sqlite {
 
@@ -31,16 +32,6 @@ std::size_t code_points(std::string_view s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-// An FTS5 phrase: the text as one quoted string, so no character of it is query syntax.
-std::string fts_phrase(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
 }
 
 // One record by id (a key of digits) or by its business number.
@@ -138,13 +129,7 @@ std::vector<ReturnRecord> SqliteSession::list_returns_created_since(Millis since
 }
 
 std::vector<ReturnRecord> SqliteSession::search_returns(std::string_view text, int limit) {
-  if (code_points(text) >= 3) {
-    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                        " FROM returns WHERE id IN (SELECT rowid FROM returns_search WHERE returns_search MATCH ?1"
-                        " ORDER BY rowid DESC LIMIT ?2) ORDER BY id DESC",
-                        fts_phrase(text), limit);
-    return read_all<ReturnRecord>(st, read_return);
-  }
+  if (code_points(text) >= 3) return search_by_trigrams(db_, text, limit);
   // Too short for trigrams: a plain scan, newest first, that stops at the limit.
   auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
                       " FROM returns WHERE deleted = 0 AND (instr(lower(rma_number), ?1)"

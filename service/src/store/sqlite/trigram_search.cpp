@@ -1,0 +1,165 @@
+#include "store/sqlite/trigram_search.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "store/sqlite/rows.hpp"
+
+namespace kestrix::sqlite {
+
+namespace {
+
+// Trigrams such as "ord", "rma" or "-20" sit in nearly every return, and asking the index for the
+// whole text as a phrase walks their posting lists end to end. So the candidates come from the
+// few rarest trigrams of the text alone, newest first, and each candidate is then checked for
+// the whole text with the index's own tokenizer, which keeps the answer exactly the phrase's.
+
+// Newest index entries read per trigram to judge how common it is.
+constexpr int SAMPLE = 64;
+// Candidates come from at most this many trigrams: each further one costs more index reading
+// than it saves in checks.
+constexpr std::size_t MAX_TERMS = 3;
+// A trigram in more than this share of the returns narrows the candidates too little to be read.
+constexpr double DENSE = 0.25;
+
+using Tokens = std::vector<std::string>;
+
+// The tokenizer the index was built with, so a text is cut and case-folded exactly as the index
+// holds it.
+class IndexTokenizer {
+ public:
+  explicit IndexTokenizer(sqlite3* db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) != SQLITE_OK) fail(db, "search");
+    sqlite3_bind_pointer(st, 1, &api, "fts5_api_ptr", nullptr);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    void* context = nullptr;
+    if (!api || api->xFindTokenizer(api, "trigram", &context, &methods_) != SQLITE_OK ||
+        methods_.xCreate(context, nullptr, 0, &tokenizer_) != SQLITE_OK)
+      throw StoreError("search: the trigram tokenizer of the search index is not available");
+  }
+  IndexTokenizer(const IndexTokenizer&) = delete;
+  IndexTokenizer& operator=(const IndexTokenizer&) = delete;
+  ~IndexTokenizer() {
+    if (tokenizer_) methods_.xDelete(tokenizer_);
+  }
+
+  // Calls on_token(folded trigram, start, end) for every trigram of `text` in order; start and
+  // end are the byte offsets of its characters in `text`.
+  template <class F>
+  void each(std::string_view text, F on_token) {
+    auto relay = [](void* ctx, int, const char* token, int n, int start, int end) {
+      (*static_cast<F*>(ctx))(std::string_view(token, static_cast<std::size_t>(n)), start, end);
+      return SQLITE_OK;
+    };
+    if (methods_.xTokenize(tokenizer_, &on_token, FTS5_TOKENIZE_DOCUMENT, text.data(),
+                           static_cast<int>(text.size()), relay) != SQLITE_OK)
+      throw StoreError("search: the text could not be split into trigrams");
+  }
+
+  void fold(std::string_view text, Tokens& out) {
+    out.clear();
+    each(text, [&](std::string_view token, int, int) { out.emplace_back(token); });
+  }
+
+ private:
+  fts5_tokenizer methods_{};
+  Fts5Tokenizer* tokenizer_ = nullptr;
+};
+
+struct Term {
+  std::string folded;
+  std::string phrase;  // the text's own characters of this trigram, quoted for MATCH
+  double share = 0;    // estimated share of the returns that hold it
+};
+
+// Quoted, so no character of the text is query syntax.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Each trigram's share, judged from the span of ids its newest SAMPLE entries cover: a
+// trigram in every return covers SAMPLE ids, one in every thousandth about a thousand times
+// as many. Answers false when a trigram is in no return at all, so nothing can match.
+bool estimate_shares(Connection& db, std::vector<Term>& terms) {
+  auto top = db.query("SELECT coalesce(max(id), 0) FROM returns");
+  const double newest = top.step() ? static_cast<double>(top.integer(0)) : 0;
+  for (auto& t : terms) {
+    auto st = db.query("SELECT rowid FROM returns_search WHERE returns_search MATCH ?1 ORDER BY rowid DESC LIMIT ?2",
+                       t.phrase, SAMPLE);
+    int found = 0;
+    std::int64_t oldest = 0;
+    while (st.step()) {
+      ++found;
+      oldest = st.integer(0);
+    }
+    if (found == 0) return false;
+    const double span = found < SAMPLE ? newest : newest - static_cast<double>(oldest) + 1;
+    t.share = found / std::max(span, 1.0);
+  }
+  return true;
+}
+
+// The MATCH expression of the rarest trigrams, or nothing when no return can match.
+std::optional<std::string> candidate_query(Connection& db, std::vector<Term>& terms) {
+  if (terms.size() > 1) {
+    if (!estimate_shares(db, terms)) return std::nullopt;
+    std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.share < b.share; });
+  }
+  std::string expression = terms.front().phrase;
+  for (std::size_t i = 1; i < terms.size() && i < MAX_TERMS && terms[i].share <= DENSE; ++i)
+    expression += " AND " + terms[i].phrase;
+  return expression;
+}
+
+// True when one field's trigrams hold the wanted trigrams side by side, as a phrase match does.
+bool any_field_holds(IndexTokenizer& tokenizer, const ReturnRecord& r, const Tokens& wanted, Tokens& scratch) {
+  auto text = [](const Text& t) { return t ? &*t : nullptr; };
+  const std::string* fields[] = {&r.rma_number, text(r.order_id), text(r.customer_name), text(r.customer_email),
+                                 text(r.return_tracking_number)};
+  for (const auto* field : fields) {
+    if (!field) continue;
+    tokenizer.fold(*field, scratch);
+    if (std::search(scratch.begin(), scratch.end(), wanted.begin(), wanted.end()) != scratch.end()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<ReturnRecord> search_by_trigrams(Connection& db, std::string_view text, int limit) {
+  IndexTokenizer tokenizer(db.handle());
+  Tokens wanted;
+  std::vector<Term> terms;
+  tokenizer.each(text, [&](std::string_view folded, int start, int end) {
+    wanted.emplace_back(folded);
+    if (std::none_of(terms.begin(), terms.end(), [&](const Term& t) { return t.folded == folded; }))
+      terms.push_back({std::string(folded), quoted(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)))});
+  });
+  if (terms.empty()) return {};
+  const auto expression = candidate_query(db, terms);
+  if (!expression) return {};
+
+  std::vector<ReturnRecord> out;
+  Tokens scratch;
+  auto candidates =
+      db.query("SELECT rowid FROM returns_search WHERE returns_search MATCH ?1 ORDER BY rowid DESC", *expression);
+  while (static_cast<int>(out.size()) < limit && candidates.step()) {
+    auto row = db.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ? AND deleted = 0",
+                        candidates.integer(0));
+    if (!row.step()) continue;
+    auto r = read_return(row);
+    if (any_field_holds(tokenizer, r, wanted, scratch)) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace kestrix::sqlite

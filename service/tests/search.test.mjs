@@ -1,0 +1,69 @@
+// Search answers exactly the returns that hold the text in one searchable field, ignoring
+// case: never a return that only holds the text's pieces, nor one where the text runs from one
+// field into the next; newest first and at most 100.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { expectStatus, useService, NEW_RETURN } from './helpers.mjs';
+
+const live = useService();
+
+const create = (fields) => expectStatus(live.api.post('/returns', { ...NEW_RETURN, customerEmail: null, orderId: null, ...fields }), 201);
+const search = (q) => expectStatus(live.api.get(`/returns/search?q=${encodeURIComponent(q)}`), 200);
+
+test('a text matches within one field, folding case but not accents', async () => {
+  const rows = {
+    unal: await create({ customerName: 'Ünal Okafor', customerEmail: 'u.okafor@example.com', orderId: 'ORD-77812' }),
+    olga: await create({ customerName: 'Ольга Петрова', orderId: 'ORD-40411' }),
+    emile: await create({ customerName: 'Émile Zola' }),
+    // Every trigram of "Ryx ryx@" and "ryxryx@" is somewhere in this return, but those texts
+    // only appear when the name and the e-mail are read as one.
+    ryx: await create({ customerName: 'Pell Ryx', customerEmail: 'ryx@pell.io', orderId: 'Ryx ryx Ryxryx' }),
+    // "aaa" twice in a row is not "aaaa".
+    baaab: await create({ customerName: 'Baaab Ng' }),
+    kaaaal: await create({ customerName: 'Kaaaal Ng' }),
+  };
+  const cases = [
+    ['ünal', ['unal']],
+    ['ÜNAL OKAFOR', ['unal']],
+    ['OKAFOR@EXAMPLE', ['unal']],
+    ['ord-7781', ['unal']],
+    ['ПЕТРОВА', ['olga']],
+    ['ольга п', ['olga']],
+    ['ÉMILE', ['emile']],
+    ['emile', []],
+    ['Ryx ryx@', []],
+    ['ryxryx@', []],
+    ['Pell Ryx ryx', []],
+    ['ryx ryx', ['ryx']],
+    ['RYX@PELL', ['ryx']],
+    ['aaaa', ['kaaaal']],
+    ['aaa', ['kaaaal', 'baaab']],
+    ['zola émile', []],
+  ];
+  const ours = new Map(Object.entries(rows).map(([label, r]) => [r.id, label]));
+  for (const [q, expected] of cases) {
+    const found = (await search(q)).filter((r) => ours.has(r.id)).map((r) => ours.get(r.id));
+    assert.deepEqual(found, expected, `search for ${q}`);
+  }
+});
+
+test('the 100 newest matches come back, newest first, past newer returns that only hold pieces of the text', async () => {
+  const matching = [];
+  for (let i = 0; i < 110; i++) matching.push((await create({ customerName: `Vexley ${i}` })).id);
+  // Newer than every match and holding each trigram of "vexley", but never the whole of it.
+  for (let i = 0; i < 40; i++) await create({ customerName: `Vexl Xley ${i}`, orderId: `VEX-${i}` });
+  const found = await search('VEXLEY');
+  assert.deepEqual(
+    found.map((r) => r.id),
+    matching.slice(-100).reverse(),
+  );
+});
+
+test('search follows edits of the searchable fields', async () => {
+  const made = await create({ customerName: 'Tamsin Quorle' });
+  await expectStatus(live.api.put(`/returns/${made.id}`, { returnCarrier: 'UPS', returnTrackingNumber: '1ZQRL0001' }), 200);
+  assert.deepEqual((await search('1zqrl0001')).map((r) => r.id), [made.id]);
+  await expectStatus(live.api.put(`/returns/${made.id}`, { customerName: 'Tamsin Brook' }), 200);
+  assert.deepEqual(await search('Quorle'), []);
+  assert.deepEqual((await search('tamsin b')).map((r) => r.id), [made.id]);
+});
