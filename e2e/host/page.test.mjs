@@ -44,11 +44,18 @@ async function open(path) {
   return executeAsync(session, `
     const done = arguments[arguments.length - 1];
     const script = document.querySelector('script[type="module"]');
-    fetch(location.pathname).then((r) => r.text()).then((text) => done({
+    // Under load WebKit now and then fails a fetch issued while the previous page's requests
+    // are still being torn down ("Load failed"); a second try a moment later is answered.
+    const errors = [];
+    const attempt = () => fetch(location.pathname).then((r) => r.text()).then((text) => done({
       root: document.getElementById('root') !== null,
       script: script && script.getAttribute('src'),
       text,
-    }), (e) => done({ error: String(e) }));`);
+    }), (e) => {
+      errors.push(String(e));
+      if (errors.length < 3) setTimeout(attempt, 200); else done({ error: errors.join('; ') });
+    });
+    attempt();`);
 }
 
 test('the driven window is the main window: titled "Kestrix | Varnhold", 1280 x 800', async () => {
@@ -63,6 +70,7 @@ test('"/", "/rmas" and "/returns/" give the entry document', async () => {
   assert.match(entry.script, /^\/assets\/index-[\w-]+\.js$/);
   for (const path of ['/rmas', '/returns/', '/index.html', '/no/such/page']) {
     const page = await open(path);
+    assert.equal(page.error, undefined, path);
     assert.equal(page.root, true, path);
     assert.equal(page.script, entry.script, path);
     assert.equal(page.text, entry.text, path);
