@@ -1,6 +1,7 @@
 #include "store/sqlite/trigram_search.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,14 @@ namespace {
 
 // Newest index entries read per trigram to judge how common it is.
 constexpr int SAMPLE = 64;
-// Candidates come from at most this many trigrams: each further one costs more index reading
-// than it saves in checks.
-constexpr std::size_t MAX_TERMS = 3;
+// Candidates come first from at most this many trigrams: each further one costs more index
+// reading than it usually saves in checks.
+constexpr std::size_t FIRST_TERMS = 3;
+// The newest entries can misjudge a trigram that is common only among older returns (a year in
+// RMA numbers). After this many candidates that fail the check, the rest come from up to
+// MORE_TERMS trigrams.
+constexpr int REJECTS_BEFORE_MORE_TERMS = 256;
+constexpr std::size_t MORE_TERMS = 8;
 // A trigram in more than this share of the returns narrows the candidates too little to be read.
 constexpr double DENSE = 0.25;
 
@@ -108,16 +114,20 @@ bool estimate_shares(Connection& db, std::vector<Term>& terms) {
   return true;
 }
 
-// The MATCH expression of the rarest trigrams, or nothing when no return can match.
-std::optional<std::string> candidate_query(Connection& db, std::vector<Term>& terms) {
-  if (terms.size() > 1) {
-    if (!estimate_shares(db, terms)) return std::nullopt;
-    std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.share < b.share; });
-  }
+// The MATCH expression of up to `most` of the rarest trigrams, `terms` being rarest first; a
+// common trigram is left out unless it is the rarest there is.
+std::string candidate_query(const std::vector<Term>& terms, std::size_t most) {
   std::string expression = terms.front().phrase;
-  for (std::size_t i = 1; i < terms.size() && i < MAX_TERMS && terms[i].share <= DENSE; ++i)
+  for (std::size_t i = 1; i < terms.size() && i < most && terms[i].share <= DENSE; ++i)
     expression += " AND " + terms[i].phrase;
   return expression;
+}
+
+// How many trigrams candidate_query(terms, most) uses.
+std::size_t terms_used(const std::vector<Term>& terms, std::size_t most) {
+  std::size_t n = 1;
+  while (n < terms.size() && n < most && terms[n].share <= DENSE) ++n;
+  return n;
 }
 
 // True when one field's trigrams hold the wanted trigrams side by side, as a phrase match does.
@@ -145,20 +155,34 @@ std::vector<ReturnRecord> search_by_trigrams(Connection& db, std::string_view te
       terms.push_back({std::string(folded), quoted(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)))});
   });
   if (terms.empty()) return {};
-  const auto expression = candidate_query(db, terms);
-  if (!expression) return {};
+  if (terms.size() > 1) {
+    if (!estimate_shares(db, terms)) return {};
+    std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.share < b.share; });
+  }
 
   std::vector<ReturnRecord> out;
   Tokens scratch;
-  auto candidates =
-      db.query("SELECT rowid FROM returns_search WHERE returns_search MATCH ?1 ORDER BY rowid DESC", *expression);
-  while (static_cast<int>(out.size()) < limit && candidates.step()) {
-    auto row = db.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ? AND deleted = 0",
-                        candidates.integer(0));
-    if (!row.step()) continue;
-    auto r = read_return(row);
-    if (any_field_holds(tokenizer, r, wanted, scratch)) out.push_back(std::move(r));
-  }
+  std::int64_t below = std::numeric_limits<std::int64_t>::max();
+  auto walk = [&](std::size_t most, int rejects_allowed) {
+    int rejects = 0;
+    auto candidates = db.query(
+        "SELECT rowid FROM returns_search WHERE returns_search MATCH ?1 AND rowid < ?2 ORDER BY rowid DESC",
+        candidate_query(terms, most), below);
+    while (static_cast<int>(out.size()) < limit && rejects < rejects_allowed && candidates.step()) {
+      below = candidates.integer(0);
+      auto row = db.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ? AND deleted = 0", below);
+      if (!row.step()) continue;
+      auto r = read_return(row);
+      if (any_field_holds(tokenizer, r, wanted, scratch))
+        out.push_back(std::move(r));
+      else
+        ++rejects;
+    }
+    return rejects >= rejects_allowed;
+  };
+  const bool more_help = terms_used(terms, MORE_TERMS) > terms_used(terms, FIRST_TERMS);
+  if (walk(FIRST_TERMS, more_help ? REJECTS_BEFORE_MORE_TERMS : std::numeric_limits<int>::max()))
+    walk(MORE_TERMS, std::numeric_limits<int>::max());
   return out;
 }
 
