@@ -67,3 +67,17 @@ test('search follows edits of the searchable fields', async () => {
   assert.deepEqual(await search('Quorle'), []);
   assert.deepEqual((await search('tamsin b')).map((r) => r.id), [made.id]);
 });
+
+test('a text whose trigrams are common only among older returns still finds its 100 newest matches', async () => {
+  const matching = [];
+  for (let i = 0; i < 101; i++) matching.push((await create({ customerName: `Zorbiq ${i}` })).id);
+  // Newer returns holding "zor", "orb" and "rbi" but not "biq": the search passes over many of
+  // them before it takes "biq" in as well.
+  for (let i = 0; i < 300; i++) await create({ customerName: `Zorbi ${i}` });
+  // The newest returns: "biq" in every fifth, so it looks commoner there than the other three.
+  for (let i = 0; i < 320; i++) await create({ customerName: i % 5 === 0 ? `Abiq ${i}` : `Filler ${i}` });
+  assert.deepEqual(
+    (await search('zorbiq')).map((r) => r.id),
+    matching.slice(-100).reverse(),
+  );
+});
