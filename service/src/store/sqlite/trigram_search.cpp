@@ -57,6 +57,8 @@ class IndexTokenizer {
   // end are the byte offsets of its characters in `text`.
   template <class F>
   void each(std::string_view text, F on_token) {
+    // An empty text has no trigrams, and a NULL column's view has no characters to point at.
+    if (text.empty()) return;
     auto relay = [](void* ctx, int, const char* token, int n, int start, int end) {
       (*static_cast<F*>(ctx))(std::string_view(token, static_cast<std::size_t>(n)), start, end);
       return SQLITE_OK;
@@ -130,14 +132,12 @@ std::size_t terms_used(const std::vector<Term>& terms, std::size_t most) {
   return n;
 }
 
-// True when one field's trigrams hold the wanted trigrams side by side, as a phrase match does.
-bool any_field_holds(IndexTokenizer& tokenizer, const ReturnRecord& r, const Tokens& wanted, Tokens& scratch) {
-  auto text = [](const Text& t) { return t ? &*t : nullptr; };
-  const std::string* fields[] = {&r.rma_number, text(r.order_id), text(r.customer_name), text(r.customer_email),
-                                 text(r.return_tracking_number)};
-  for (const auto* field : fields) {
-    if (!field) continue;
-    tokenizer.fold(*field, scratch);
+// True when one of the row's columns holds the wanted trigrams side by side, as a phrase match
+// does within one column.
+bool any_column_holds(IndexTokenizer& tokenizer, const Statement& row, int columns, const Tokens& wanted,
+                      Tokens& scratch) {
+  for (int col = 0; col < columns; ++col) {
+    tokenizer.fold(row.text_view(col), scratch);
     if (std::search(scratch.begin(), scratch.end(), wanted.begin(), wanted.end()) != scratch.end()) return true;
   }
   return false;
@@ -170,13 +170,18 @@ std::vector<ReturnRecord> search_by_trigrams(Connection& db, std::string_view te
         candidate_query(terms, most), below);
     while (static_cast<int>(out.size()) < limit && rejects < rejects_allowed && candidates.step()) {
       below = candidates.integer(0);
-      auto row = db.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ? AND deleted = 0", below);
-      if (!row.step()) continue;
-      auto r = read_return(row);
-      if (any_field_holds(tokenizer, r, wanted, scratch))
-        out.push_back(std::move(r));
-      else
+      // Only the searchable texts until the candidate proves a match.
+      auto texts = db.query(
+          "SELECT rma_number, order_id, customer_name, customer_email, return_tracking_number"
+          " FROM returns WHERE id = ? AND deleted = 0",
+          below);
+      if (!texts.step()) continue;
+      if (!any_column_holds(tokenizer, texts, 5, wanted, scratch)) {
         ++rejects;
+        continue;
+      }
+      auto row = db.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ?", below);
+      if (row.step()) out.push_back(read_return(row));
     }
     return rejects >= rejects_allowed;
   };
