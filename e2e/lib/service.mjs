@@ -32,7 +32,9 @@ export function localCertificate() {
 
 /**
  * One HTTP(S) request to a started service. `body` is sent as JSON unless `rawBody` (a string
- * or Buffer) is given; `chunked` sends the raw body with chunked transfer encoding.
+ * or Buffer) is given; `chunked` sends the raw body with chunked transfer encoding. `desk`
+ * ({cert, key} PEM texts, or null for none) overrides the desk certificate the service was
+ * started with.
  * Resolves to {status, headers, text, json} (json is undefined when the body is not JSON).
  */
 export function serviceRequest(service, method, path, options = {}) {
@@ -47,6 +49,7 @@ export function serviceRequest(service, method, path, options = {}) {
   }
   if (payload !== undefined && !options.chunked) headers['Content-Length'] = Buffer.byteLength(payload);
   const send = url.protocol === 'https:' ? httpsRequest : httpRequest;
+  const desk = 'desk' in options ? options.desk : service.desk;
   return new Promise((resolvePromise, reject) => {
     const req = send(
       {
@@ -56,6 +59,8 @@ export function serviceRequest(service, method, path, options = {}) {
         method,
         headers,
         ca: service.ca,
+        cert: desk?.cert,
+        key: desk?.key,
         agent: false,
       },
       (res) => {
@@ -88,9 +93,11 @@ export function serviceRequest(service, method, path, options = {}) {
 }
 
 /**
- * startService({dbPath?, allowOrigins?, args?, tls?}) →
+ * startService({dbPath?, allowOrigins?, args?, tls?, desk?}) →
  *   {origin, baseUrl, port, dbPath, process, output(), stop(signal?), kill9()}
  * Without dbPath a fresh temporary database is used and removed when the service stops.
+ * `desk` ({cert, key} PEM texts) is the desk certificate the test's own requests present, for
+ * a service started with --client-ca.
  */
 export async function startService(options = {}) {
   if (!existsSync(SERVICE_BINARY)) {
@@ -153,6 +160,7 @@ export async function startService(options = {}) {
     port,
     dbPath,
     ca,
+    desk: options.desk,
     process: child,
     output: () => lines.join('\n'),
     exited,

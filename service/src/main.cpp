@@ -41,6 +41,8 @@ int serve(const kestrix::Options& o) {
   server.tls = !o.plain_http;
   server.cert_file = o.tls_cert;
   server.key_file = o.tls_key;
+  server.client_ca_files = o.client_cas;
+  server.client_crl_file = o.client_crl;
   // Writes wait on the disk (fsync) while holding their thread: a few more threads than cores
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));

@@ -49,6 +49,9 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --tls-cert PEM          certificate chain to present (with --tls-key)
   --tls-key PEM           private key of the certificate
   --plain-http            serve plain HTTP instead of HTTPS (loopback addresses only)
+  --client-ca PEM         demand a desk certificate issued by these CAs on every connection
+                          (repeatable; required on any address that is not loopback)
+  --client-crl PEM        refuse desk certificates revoked in this list (with --client-ca)
   --allow-origin ORIGIN   another page origin allowed to call the service (repeatable;
                           kestrix://localhost is always allowed)
   --seed-demo N           fill an empty database with N demo returns
@@ -91,6 +94,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (!value(o.tls_cert)) return p;
     } else if (a == "--tls-key") {
       if (!value(o.tls_key)) return p;
+    } else if (a == "--client-ca") {
+      if (!value(v)) return p;
+      o.client_cas.push_back(v);
+    } else if (a == "--client-crl") {
+      if (!value(o.client_crl)) return p;
     } else if (a == "--allow-origin") {
       if (!value(v)) return p;
       o.allowed_origins.push_back(v);
@@ -128,6 +136,15 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   if (o.plain_http && !is_loopback(o.listen_address))
     return p.error = "--plain-http is allowed only on a loopback address (127.0.0.1 or ::1): without TLS, "
                      "anyone on the network could read the returns and customers' data",
+           p;
+  if (o.plain_http && !o.client_cas.empty())
+    return p.error = "--client-ca needs HTTPS: desk certificates travel in the TLS handshake", p;
+  if (!o.client_crl.empty() && o.client_cas.empty())
+    return p.error = "--client-crl needs --client-ca: a revocation list only applies to desk certificates", p;
+  if (!is_loopback(o.listen_address) && o.client_cas.empty())
+    return p.error = "--listen " + o.listen_address + " is reachable from the network, where anyone could approve "
+                     "and pay refunds: give --client-ca PEM (the desk CA) so that only desks with a desk certificate "
+                     "get in, or listen on 127.0.0.1",
            p;
   if (!o.plain_http && (o.tls_cert.empty() || o.tls_key.empty()))
     return p.error = "the service speaks HTTPS: give --tls-cert PEM and --tls-key PEM (or --plain-http on a "

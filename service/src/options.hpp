@@ -14,6 +14,8 @@ struct Options {
   unsigned short listen_port = 8443;
   std::string db;  // empty: the default file under $XDG_DATA_HOME
   std::string tls_cert, tls_key;
+  std::vector<std::string> client_cas;  // desk CA files; empty: no desk certificate asked for
+  std::string client_crl;
   bool plain_http = false;
   std::vector<std::string> allowed_origins;
   int seed_demo = 0;

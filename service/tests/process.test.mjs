@@ -15,7 +15,7 @@ const run = (args, env = {}) => spawnSync(SERVICE_BINARY, args, { encoding: 'utf
 test('--help and --version answer and exit 0', () => {
   const help = run(['--help']);
   assert.equal(help.status, 0);
-  for (const option of ['--listen', '--db', '--tls-cert', '--tls-key', '--plain-http', '--allow-origin', '--seed-demo', '--rma-days', '--review-above', '--sync'])
+  for (const option of ['--listen', '--db', '--tls-cert', '--tls-key', '--plain-http', '--allow-origin', '--seed-demo', '--rma-days', '--review-above', '--sync', '--client-ca', '--client-crl'])
     assert.ok(help.stdout.includes(option), option);
   const version = run(['--version']);
   assert.equal(version.status, 0);
@@ -26,6 +26,7 @@ test('a command line that cannot work is refused with the reason', async (t) => 
   const cases = [
     [['--listen', '0.0.0.0:0', '--plain-http'], /--plain-http is allowed only on a loopback address/],
     [['--listen', '127.0.0.1:0'], /give --tls-cert PEM and --tls-key PEM/],
+    [['--listen', '0.0.0.0:0', '--tls-cert', 'c.pem', '--tls-key', 'k.pem'], /^kestrix-service: --listen 0\.0\.0\.0 is reachable from the network, .*give --client-ca PEM \(the desk CA\).*\n$/],
     [['--plain-http', '--sync', 'sometimes'], /--sync takes full or normal/],
     [['--plain-http', '--review-above', '12.345'], /--review-above takes an amount/],
     [['--plain-http', '--db', 'postgresql://user:secret@db/returns'], /no PostgreSQL store/],

@@ -35,11 +35,28 @@ TEST(Options, RefusalsSayWhy) {
       {{"--plain-http", "--rma-days", "0"}, "--rma-days"},
       {{"--plain-http", "--review-above", "-5"}, "--review-above"},
       {{"--plain-http", "--db"}, "needs a value"},
+      {{"--listen", "0.0.0.0:8443", "--tls-cert", "c", "--tls-key", "k"}, "give --client-ca PEM"},
+      {{"--listen", "[::]:8443", "--tls-cert", "c", "--tls-key", "k"}, "give --client-ca PEM"},
+      {{"--listen", "10.1.2.3:8443", "--tls-cert", "c", "--tls-key", "k"}, "give --client-ca"},
+      {{"--tls-cert", "c", "--tls-key", "k", "--client-crl", "r.pem"}, "--client-crl needs --client-ca"},
+      {{"--plain-http", "--client-ca", "ca.pem"}, "--client-ca needs HTTPS"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);
     EXPECT_NE(p.error.find(needle), std::string::npos) << p.error;
   }
+}
+
+TEST(Options, DeskCertificatesOpenTheNetwork) {
+  auto p = parse_options({"--listen", "0.0.0.0:8443", "--tls-cert", "c", "--tls-key", "k", "--client-ca", "a.pem",
+                          "--client-ca", "b.pem", "--client-crl", "r.pem"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.client_cas, (std::vector<std::string>{"a.pem", "b.pem"}));
+  EXPECT_EQ(p.options.client_crl, "r.pem");
+  // On loopback desk certificates are optional, and still honoured when given.
+  p = parse_options({"--tls-cert", "c", "--tls-key", "k", "--client-ca", "a.pem"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.client_cas.size(), 1u);
 }
 
 TEST(Options, LoopbackAddresses) {

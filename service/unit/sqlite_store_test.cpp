@@ -83,7 +83,7 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     Workflow wf(*store, Policy{});
     ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 1);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 2);
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     std::int64_t total = 0;
@@ -102,6 +102,40 @@ TEST_F(TempDb, AuditTrailIsAppendOnly) {
   scalar("DELETE FROM audit");
   scalar("UPDATE audit SET actor = 'someone else'");
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE actor = 'system'"), 1);
+}
+
+TEST_F(TempDb, AuditTrailNamesTheDeskOrNullWithoutOne) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Full);
+  Workflow wf(*store, Policy{});
+  const NewReturn in{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0};
+  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", "desk-07"}));
+  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", ""}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-07'"), 1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
+}
+
+// A file made before desks were recorded gains the column and keeps its trail.
+TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
+  {
+    auto store = open_store("sqlite:" + path_, SyncMode::Full);
+    Workflow wf(*store, Policy{});
+    ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+  }
+  // Put the file back to the first version's shape: the audit table without its desk column.
+  scalar("DROP TRIGGER audit_no_update");
+  scalar("DROP TRIGGER audit_no_delete");
+  scalar("ALTER TABLE audit DROP COLUMN desk");
+  scalar("CREATE TRIGGER audit_no_update BEFORE UPDATE ON audit BEGIN SELECT RAISE(ABORT, 'append-only'); END");
+  scalar("PRAGMA user_version = 1");
+  ASSERT_EQ(scalar("SELECT count(*) FROM pragma_table_info('audit') WHERE name = 'desk'"), 0);
+
+  auto store = open_store("sqlite:" + path_, SyncMode::Full);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 2);
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
+  Workflow wf(*store, Policy{});
+  ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0},
+                               {now_millis(), "{}", "desk-02"}));
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02'"), 1);
 }
 
 TEST_F(TempDb, SearchFindsAnyPartOfTheSearchableTextsIgnoringCase) {

@@ -35,7 +35,9 @@ std::optional<std::string> code_param(const http::Call& call, const char* name,
   return value;
 }
 
-inline ActionContext action_context(const http::Call& call) { return {call.now, std::string(call.body)}; }
+inline ActionContext action_context(const http::Call& call) {
+  return {call.now, std::string(call.body), call.desk};
+}
 
 inline http::Reply error_reply(const Error& e) { return {http::status_for(e.kind), http::error_body(e.message)}; }
 

@@ -75,10 +75,11 @@ struct RmaValidation {
   Text reason;
 };
 
-// When the action happens and what the request said, for the audit trail.
+// When the action happens, what the request said and from which desk, for the audit trail.
 struct ActionContext {
   Millis now = 0;
   std::string body;
+  std::string desk;  // empty when the connection carried no desk certificate
 };
 
 }  // namespace kestrix

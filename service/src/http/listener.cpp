@@ -13,6 +13,7 @@
 
 #include "http/server.hpp"
 #include "http/session.hpp"
+#include "http/tls_context.hpp"
 
 namespace kestrix::http {
 
@@ -83,22 +84,12 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
 
   std::unique_ptr<net::ssl::context> tls;
   if (options.tls) {
-    tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_server);
-    tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
-                     net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
-    boost::system::error_code ec;
-    tls->use_certificate_chain_file(options.cert_file, ec);
-    if (ec) {
-      std::fprintf(stderr, "kestrix-service: cannot load the TLS certificate %s: %s\n", options.cert_file.c_str(),
-                   ec.message().c_str());
+    auto made = make_tls_context({options.cert_file, options.key_file, options.client_ca_files, options.client_crl_file});
+    if (!made.context) {
+      std::fprintf(stderr, "kestrix-service: %s\n", made.error.c_str());
       return 1;
     }
-    tls->use_private_key_file(options.key_file, net::ssl::context::pem, ec);
-    if (ec) {
-      std::fprintf(stderr, "kestrix-service: cannot load the TLS key %s: %s\n", options.key_file.c_str(),
-                   ec.message().c_str());
-      return 1;
-    }
+    tls = std::make_unique<net::ssl::context>(made.context);  // takes ownership
   }
 
   boost::system::error_code ec;

@@ -11,6 +11,7 @@ struct Request {
   std::string target;  // path and query, as sent
   std::string body;
   std::string origin;  // empty when the request carries no Origin header
+  std::string desk;    // the desk certificate's common name; empty without desk certificates
 };
 
 struct Response {

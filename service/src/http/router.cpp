@@ -99,6 +99,7 @@ Response Router::handle(const Request& request) const {
       if (route.method != request.method) continue;
       if (qpos != std::string_view::npos) call.query = parse_query(target.substr(qpos + 1));
       call.body = request.body;
+      call.desk = request.desk;
       call.now = now_millis();
       Reply reply = route.handler(call);
       return json_response(reply.status, std::move(reply.body));

@@ -17,6 +17,7 @@ struct Call {
   std::map<std::string, std::string> query;
   std::string_view body;
   Millis now = 0;
+  std::string desk;  // who is calling, from the connection's desk certificate; may be empty
 };
 
 struct Reply {

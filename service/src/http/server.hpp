@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "http/cors.hpp"
 #include "http/router.hpp"
@@ -15,6 +16,8 @@ struct ServerOptions {
   unsigned short port = 8443;
   bool tls = true;
   std::string cert_file, key_file;
+  std::vector<std::string> client_ca_files;  // desk CAs: every connection must show a desk certificate
+  std::string client_crl_file;
   int threads = 2;
 };
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "http/errors.hpp"
+#include "http/tls_context.hpp"
 
 namespace kestrix::http {
 
@@ -28,6 +29,14 @@ constexpr auto READ_TIMEOUT = std::chrono::seconds(15);
 constexpr auto WRITE_TIMEOUT = std::chrono::seconds(30);
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
 constexpr std::size_t DRAIN_BYTES = 4 * 1024 * 1024;
+
+// A desk name comes from a certificate, not from us: keep it to one plain line in the log.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 64));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
@@ -56,8 +65,23 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void on_handshake(beast::error_code ec) {
-    if (ec) return;  // a client that cannot speak TLS to us; nothing to answer
+    if (ec) return log_refusal(ec);  // nothing to answer: the client never got a session
+    if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) desk_ = desk_name(stream_.native_handle());
     do_read();
+  }
+
+  // One line per refused connection, so an operator sees which desk failed and why.
+  void log_refusal(beast::error_code ec) {
+    if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) {
+      if (shared_.stopping) return;
+      beast::error_code ignored;
+      const auto peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(ignored);
+      const auto address = peer.address().is_v6() ? "[" + peer.address().to_string() + "]" : peer.address().to_string();
+      const unsigned long tls_error =
+          ec.category() == net::error::get_ssl_category() ? static_cast<unsigned int>(ec.value()) : 0;
+      std::fprintf(stderr, "kestrix-service: refused a connection from %s:%u: %s\n", address.c_str(), peer.port(),
+                   handshake_refusal(stream_.native_handle(), tls_error, ec.message()).c_str());
+    }
   }
 
   void do_read() {
@@ -104,6 +128,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     r.target = std::string(req.target());
     r.body = req.body();
     if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
+    r.desk = desk_;
     begin_request();
     Response out;
     if (req.method() == bhttp::verb::options) {
@@ -143,8 +168,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   void log(const std::string& method, const std::string& target, int status) const {
     const auto path = std::string_view(target).substr(0, target.find('?'));
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
-    std::fprintf(stderr, "%s %.*s %d %.2fms\n", method.c_str(), static_cast<int>(std::min<std::size_t>(path.size(), 200)),
-                 path.data(), status, ms);
+    std::fprintf(stderr, "%s %.*s %d %.2fms%s%s\n", method.c_str(),
+                 static_cast<int>(std::min<std::size_t>(path.size(), 200)), path.data(), status, ms,
+                 desk_.empty() ? "" : " desk ", printable(desk_).c_str());
   }
 
   void on_write(beast::error_code ec, std::size_t) {
@@ -186,6 +212,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
   Stream stream_;
   ServerShared& shared_;
+  std::string desk_;  // the desk certificate's common name, once the handshake verified it
   std::array<char, 4096> discard_{};
   bool counted_ = false;
   beast::flat_buffer buffer_;

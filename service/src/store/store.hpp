@@ -39,6 +39,7 @@ struct AuditEntry {
   std::string records;  // the business numbers the action touched, space-separated
   std::string actor;
   std::string body;
+  std::string desk;  // the desk certificate's common name; empty when none
 };
 
 // One connection for the length of a read or of one write transaction. Keys are an id (digits)

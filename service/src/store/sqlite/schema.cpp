@@ -233,6 +233,9 @@ constexpr Migration MIGRATIONS[] = {
        db.exec(SCHEMA_V1);
        seed_counters(db);
      }},
+    // The desk each action came from (its certificate's common name); NULL for the actions
+    // before this version and for a service that asks no desk certificate.
+    {2, [](Connection& db) { db.exec("ALTER TABLE audit ADD COLUMN desk TEXT"); }},
 };
 
 int user_version(Connection& db) {

@@ -374,8 +374,10 @@ int SqliteSession::expire_overdue_rmas(Millis now) {
 }
 
 void SqliteSession::append_audit(const AuditEntry& e) {
-  db_.query("INSERT INTO audit(at, action, return_id, records, actor, body) VALUES (?,?,?,?,?,?)", e.at, e.action,
-            e.return_id, e.records, e.actor, e.body)
+  // No desk is stored as NULL, so "which actions came without a certificate" is a plain IS NULL.
+  const std::optional<std::string> desk = e.desk.empty() ? std::nullopt : std::optional<std::string>(e.desk);
+  db_.query("INSERT INTO audit(at, action, return_id, records, actor, body, desk) VALUES (?,?,?,?,?,?,?)", e.at,
+            e.action, e.return_id, e.records, e.actor, e.body, desk)
       .run();
 }
 

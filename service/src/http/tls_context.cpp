@@ -1,0 +1,147 @@
+#include "http/tls_context.hpp"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+
+namespace kestrix::http {
+
+namespace {
+
+// Resumed sessions belong to this service only; OpenSSL refuses to resume a verified session
+// without a context id, which would fail the handshake of every returning desk.
+constexpr unsigned char SESSION_CONTEXT[] = "kestrix-service";
+
+std::string last_tls_error() {
+  const unsigned long code = ERR_peek_last_error();
+  ERR_clear_error();
+  if (code == 0) return "unknown error";
+  char text[256];
+  ERR_error_string_n(code, text, sizeof text);
+  return text;
+}
+
+std::string common_name(X509* certificate) {
+  X509_NAME* subject = X509_get_subject_name(certificate);
+  const int index = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
+  if (index < 0) return {};
+  unsigned char* utf8 = nullptr;
+  const int length = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index)));
+  if (length < 0) return {};
+  std::string name(reinterpret_cast<char*>(utf8), static_cast<std::size_t>(length));
+  OPENSSL_free(utf8);
+  return name;
+}
+
+// OpenSSL checks chain, dates, revocation and a purpose compatible with client use; a desk
+// certificate must also say outright that it is for client authentication, and name its desk,
+// since that name is what the audit trail records.
+int verify_desk_certificate(int preverified, X509_STORE_CTX* store) {
+  if (!preverified || X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
+  X509* leaf = X509_STORE_CTX_get_current_cert(store);
+  const bool client_auth =
+      (X509_get_extension_flags(leaf) & EXFLAG_XKUSAGE) && (X509_get_extended_key_usage(leaf) & XKU_SSL_CLIENT);
+  if (!client_auth) {
+    X509_STORE_CTX_set_error(store, X509_V_ERR_INVALID_PURPOSE);
+    return 0;
+  }
+  if (common_name(leaf).empty()) {
+    X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+  }
+  return 1;
+}
+
+std::string load_desk_cas(SSL_CTX* ctx, const std::vector<std::string>& files) {
+  STACK_OF(X509_NAME)* names = sk_X509_NAME_new_null();
+  for (const auto& file : files) {
+    if (SSL_CTX_load_verify_locations(ctx, file.c_str(), nullptr) != 1 ||
+        SSL_add_file_cert_subjects_to_stack(names, file.c_str()) != 1) {
+      sk_X509_NAME_pop_free(names, X509_NAME_free);
+      return "cannot load the desk CA certificates " + file + ": " + last_tls_error();
+    }
+  }
+  // Tells a desk which CAs we accept, so a client holding several certificates can pick.
+  SSL_CTX_set_client_CA_list(ctx, names);
+  SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, verify_desk_certificate);
+  SSL_CTX_set_session_id_context(ctx, SESSION_CONTEXT, sizeof SESSION_CONTEXT - 1);
+  return {};
+}
+
+std::string load_revocations(SSL_CTX* ctx, const std::string& file) {
+  X509_STORE* store = SSL_CTX_get_cert_store(ctx);
+  X509_LOOKUP* lookup = X509_STORE_add_lookup(store, X509_LOOKUP_file());
+  if (!lookup || X509_load_crl_file(lookup, file.c_str(), X509_FILETYPE_PEM) <= 0)
+    return "cannot load the revocation list " + file + ": " + last_tls_error();
+  // Fails closed: a desk certificate whose CA has no list here is refused, not waved through.
+  X509_STORE_set_flags(store, X509_V_FLAG_CRL_CHECK);
+  return {};
+}
+
+std::string verify_failure(long result) {
+  switch (result) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return "the desk certificate has expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return "the desk certificate is not valid yet";
+    case X509_V_ERR_CERT_REVOKED:
+      return "the desk certificate is revoked";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+      return "the certificate is not issued by a desk CA this service trusts";
+    case X509_V_ERR_INVALID_PURPOSE:
+      return "the certificate is not meant for client authentication (extended key usage clientAuth)";
+    case X509_V_ERR_APPLICATION_VERIFICATION:
+      return "the desk certificate names no desk (it has no common name)";
+    case X509_V_ERR_UNABLE_TO_GET_CRL:
+      return "the revocation list has nothing from the desk certificate's CA";
+    case X509_V_ERR_CRL_HAS_EXPIRED:
+      return "the revocation list has expired (issue a new one and restart the service)";
+    default:
+      return std::string("the desk certificate was refused: ") + X509_verify_cert_error_string(result);
+  }
+}
+
+}  // namespace
+
+TlsContextResult make_tls_context(const TlsFiles& files) {
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_server_method()), &SSL_CTX_free);
+  if (!ctx) return {nullptr, "cannot set up TLS: " + last_tls_error()};
+  SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+  SSL_CTX_set_options(ctx.get(), SSL_OP_ALL | SSL_OP_NO_COMPRESSION);
+  if (SSL_CTX_use_certificate_chain_file(ctx.get(), files.cert_file.c_str()) != 1)
+    return {nullptr, "cannot load the TLS certificate " + files.cert_file + ": " + last_tls_error()};
+  if (SSL_CTX_use_PrivateKey_file(ctx.get(), files.key_file.c_str(), SSL_FILETYPE_PEM) != 1)
+    return {nullptr, "cannot load the TLS key " + files.key_file + ": " + last_tls_error()};
+  if (SSL_CTX_check_private_key(ctx.get()) != 1)
+    return {nullptr, "the TLS key " + files.key_file + " does not belong to the certificate " + files.cert_file};
+  if (!files.client_ca_files.empty()) {
+    if (auto error = load_desk_cas(ctx.get(), files.client_ca_files); !error.empty()) return {nullptr, error};
+    if (!files.client_crl_file.empty()) {
+      if (auto error = load_revocations(ctx.get(), files.client_crl_file); !error.empty()) return {nullptr, error};
+    }
+  }
+  return {ctx.release(), {}};
+}
+
+std::string desk_name(SSL* connection) {
+  if (SSL_get_verify_result(connection) != X509_V_OK) return {};
+  X509* peer = SSL_get0_peer_certificate(connection);
+  return peer ? common_name(peer) : std::string();
+}
+
+std::string handshake_refusal(SSL* connection, unsigned long tls_error, const std::string& fallback) {
+  if (const long result = SSL_get_verify_result(connection); result != X509_V_OK) return verify_failure(result);
+  if (ERR_GET_LIB(tls_error) == ERR_LIB_SSL && ERR_GET_REASON(tls_error) == SSL_R_PEER_DID_NOT_RETURN_A_CERTIFICATE)
+    return "no desk certificate was presented";
+  return fallback;
+}
+
+}  // namespace kestrix::http

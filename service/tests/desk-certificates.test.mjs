@@ -1,0 +1,101 @@
+// A service started with desk CAs: only a valid desk certificate gets through the handshake,
+// every refusal is logged with the peer and the reason, and each action names its desk in the
+// audit trail.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import net from 'node:net';
+import tls from 'node:tls';
+import { after, before, test } from 'node:test';
+import { waitFor } from '../../e2e/host/lib/wait.mjs';
+import { makeDeskCertificates } from './desk-certs.mjs';
+import { NEW_RETURN, client, expectStatus, startService } from './helpers.mjs';
+
+let desks;
+let service;
+
+before(async () => {
+  desks = makeDeskCertificates();
+  service = await startService({
+    tls: true,
+    desk: desks.valid,
+    args: ['--client-ca', desks.caFile, '--client-crl', desks.crlFile],
+  });
+});
+
+after(async () => {
+  await service?.stop();
+  desks?.remove();
+});
+
+/**
+ * One TLS connection that asks for /ravix/health, presenting `desk` (or nothing). Resolves to
+ * {localPort, status} when an answer came, {localPort, error} when the connection failed.
+ */
+function attempt(desk) {
+  return new Promise((resolve) => {
+    const raw = net.connect(service.port, '127.0.0.1');
+    let localPort;
+    raw.on('connect', () => {
+      localPort = raw.localPort;
+    });
+    const socket = tls.connect({ socket: raw, servername: 'localhost', ca: service.ca, cert: desk?.cert, key: desk?.key });
+    let text = '';
+    let failure;
+    socket.on('secureConnect', () => socket.write('GET /ravix/health HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n'));
+    socket.on('data', (chunk) => {
+      text += chunk;
+    });
+    socket.on('error', (error) => {
+      failure = error;
+    });
+    socket.on('close', () => {
+      const status = /^HTTP\/1\.1 (\d{3})/.exec(text)?.[1];
+      resolve(status ? { localPort, status: Number(status) } : { localPort, error: failure ?? new Error('closed') });
+    });
+  });
+}
+
+const auditRows = () =>
+  JSON.parse(
+    execFileSync('sqlite3', ['-readonly', '-json', service.dbPath, 'SELECT action, actor, desk FROM audit ORDER BY id'], {
+      encoding: 'utf8',
+    }) || '[]',
+  );
+
+test('a connection without an acceptable desk certificate ends in the handshake and is logged', async (t) => {
+  const cases = [
+    ['no certificate', () => null, 'no desk certificate was presented'],
+    ['one from another CA', () => desks.foreign, 'the certificate is not issued by a desk CA this service trusts'],
+    ['an expired one', () => desks.expired, 'the desk certificate has expired'],
+    ['a revoked one', () => desks.revoked, 'the desk certificate is revoked'],
+    ['one not meant for client authentication', () => desks.serverOnly, 'not meant for client authentication'],
+  ];
+  for (const [name, desk, reason] of cases) {
+    await t.test(name, async () => {
+      const outcome = await attempt(desk());
+      assert.equal(outcome.status, undefined, `the service answered ${outcome.status}`);
+      assert.ok(outcome.localPort > 0);
+      const line = `kestrix-service: refused a connection from 127.0.0.1:${outcome.localPort}: `;
+      const logged = await waitFor(
+        () => service.output().split('\n').find((l) => l.startsWith(line)),
+        { timeoutMs: 10000, what: `the refusal of ${name} in the log:\n${service.output()}` },
+      );
+      assert.ok(logged.includes(reason), logged);
+    });
+  }
+});
+
+test('a valid desk certificate is served, and its desk is in the audit trail and the request log', async () => {
+  const outcome = await attempt(desks.valid);
+  assert.equal(outcome.status, 200);
+
+  const api = client(service);
+  const created = await expectStatus(api.post('/returns', NEW_RETURN), 201);
+  await expectStatus(api.post(`/rmas/${created.rmaNumber}/receive`, { receivedBy: 'Dana Whitfield' }), 200);
+  // The person typed in the form stays the actor; the desk is recorded beside it.
+  assert.deepEqual(auditRows().slice(-2), [
+    { action: 'return.create', actor: 'system', desk: 'desk-07' },
+    { action: 'rma.receive', actor: 'Dana Whitfield', desk: 'desk-07' },
+  ]);
+  assert.match(service.output(), /POST \/ravix\/returns 201 [\d.]+ms desk desk-07/);
+});

@@ -1,0 +1,79 @@
+// Desk certificates for tests, made the way a site makes them: the project's own scripts in a
+// temporary TLS folder, plus the few a site never wants (expired, not for client use) signed
+// by the same CA through its own configuration.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { REPO_DIR } from '../../e2e/lib/service.mjs';
+
+const script = (name) => join(REPO_DIR, 'scripts', name);
+
+function run(command, args, dir, env = {}) {
+  return execFileSync(command, args, {
+    cwd: REPO_DIR,
+    env: { ...process.env, KESTRIX_TLS_DIR: dir, DESK_CA_DIR: dir, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+    encoding: 'utf8',
+  });
+}
+
+const pair = (dir, name) => ({
+  cert: readFileSync(join(dir, 'desks', `${name}.pem`), 'utf8'),
+  key: readFileSync(join(dir, 'desks', `${name}.key`), 'utf8'),
+});
+
+/** Signs a certificate for `name` with the desk CA of `dir`, with dates or extensions of our choosing. */
+function signOddCertificate(dir, name, caArgs, extensions) {
+  const key = join(dir, `${name}.key`);
+  const request = join(dir, `${name}.csr`);
+  const cert = join(dir, `${name}.pem`);
+  run('openssl', ['req', '-new', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', request, '-subj', `/CN=${name}`], dir);
+  const args = ['ca', '-batch', '-notext', '-config', script('desk-ca.cnf'), '-in', request, '-out', cert, ...caArgs];
+  if (extensions) {
+    const file = join(dir, `${name}.ext`);
+    writeFileSync(file, `[ odd ]\n${extensions}\n`);
+    args.push('-extfile', file, '-extensions', 'odd');
+  } else {
+    args.push('-extensions', 'desk_cert');
+  }
+  run('openssl', args, dir);
+  return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
+}
+
+/**
+ * A desk CA with its revocation list and one certificate of each kind:
+ * {dir, caFile, crlFile, valid, revoked, expired, serverOnly, foreign, remove()}.
+ */
+export function makeDeskCertificates() {
+  const dir = mkdtempSync(join(tmpdir(), 'kestrix-desks-'));
+  const other = mkdtempSync(join(tmpdir(), 'kestrix-other-desks-'));
+  run(script('make-desk-cert'), ['desk-07'], dir);
+  run(script('make-desk-cert'), ['desk-lost'], dir);
+  run(script('revoke-desk-cert'), ['desk-lost'], dir);
+  run(script('make-desk-cert'), ['desk-07'], other);
+  const revoked = {
+    cert: readFileSync(join(dir, 'desks', 'desk-lost.revoked.pem'), 'utf8'),
+    key: readFileSync(join(dir, 'desks', 'desk-lost.revoked.key'), 'utf8'),
+  };
+  return {
+    dir,
+    caFile: join(dir, 'desk-ca.pem'),
+    crlFile: join(dir, 'desk-ca.crl.pem'),
+    valid: pair(dir, 'desk-07'),
+    revoked,
+    // The same name from a CA this service was never told about.
+    foreign: pair(other, 'desk-07'),
+    expired: signOddCertificate(dir, 'desk-old', ['-startdate', '20240101000000Z', '-enddate', '20250101000000Z']),
+    serverOnly: signOddCertificate(
+      dir,
+      'desk-server',
+      ['-days', '30'],
+      'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\nextendedKeyUsage = serverAuth',
+    ),
+    remove() {
+      rmSync(dir, { recursive: true, force: true });
+      rmSync(other, { recursive: true, force: true });
+    },
+  };
+}
