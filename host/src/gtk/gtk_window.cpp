@@ -1,5 +1,6 @@
 #include "gtk_window.hpp"
 
+#include "gtk_desk_certificate.hpp"
 #include "gtk_menu.hpp"
 #include "gtk_paint_report.hpp"
 #include "gtk_scheme.hpp"
@@ -73,6 +74,7 @@ WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowS
     // window.close() from the page, or a WebDriver session ending, closes the window.
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    present_desk_certificate(view, shell.context->settings);
     add_window_actions(GTK_APPLICATION_WINDOW(window), view);
 
     if (shell.test.report_paint) report_first_paint(view);
