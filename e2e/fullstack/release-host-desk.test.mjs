@@ -68,7 +68,8 @@ test('with the desk certificate the dashboard loads its figures, served to that 
     timeoutMs: 60000,
     what: `the dashboard's statistics served to desk-07 in the service log:\n${service.output()}\n${host.stderr()}`,
   });
-  assert.doesNotMatch(service.output(), /refused a connection/);
+  // Every connection the window opened carried the certificate.
+  assert.doesNotMatch(service.output(), /no desk certificate was presented/);
   await closeHost();
   await service.stop();
   service = undefined;

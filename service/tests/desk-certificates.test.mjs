@@ -3,12 +3,14 @@
 // audit trail.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import net from 'node:net';
 import tls from 'node:tls';
 import { after, before, test } from 'node:test';
 import { waitFor } from '../../e2e/host/lib/wait.mjs';
 import { makeDeskCertificates } from './desk-certs.mjs';
-import { NEW_RETURN, client, expectStatus, startService } from './helpers.mjs';
+import { NEW_RETURN, client, expectStatus, serviceRequest, startService } from './helpers.mjs';
 
 let desks;
 let service;
@@ -69,6 +71,7 @@ test('a connection without an acceptable desk certificate ends in the handshake 
     ['an expired one', () => desks.expired, 'the desk certificate has expired'],
     ['a revoked one', () => desks.revoked, 'the desk certificate is revoked'],
     ['one not meant for client authentication', () => desks.serverOnly, 'not meant for client authentication'],
+    ['one that names no desk', () => desks.nameless, 'the desk certificate names no desk'],
   ];
   for (const [name, desk, reason] of cases) {
     await t.test(name, async () => {
@@ -98,4 +101,27 @@ test('a valid desk certificate is served, and its desk is in the audit trail and
     { action: 'rma.receive', actor: 'Dana Whitfield', desk: 'desk-07' },
   ]);
   assert.match(service.output(), /POST \/ravix\/returns 201 [\d.]+ms desk desk-07/);
+});
+
+test('several desk CAs, as repeated options or in one file, each let their own desks in', async (t) => {
+  const bundle = join(desks.dir, 'both-cas.pem');
+  writeFileSync(bundle, readFileSync(desks.caFile, 'utf8') + readFileSync(desks.otherCaFile, 'utf8'));
+  const ways = [
+    ['repeated --client-ca', ['--client-ca', desks.caFile, '--client-ca', desks.otherCaFile]],
+    ['one file with both', ['--client-ca', bundle]],
+  ];
+  for (const [name, args] of ways) {
+    await t.test(name, async () => {
+      const shared = await startService({ tls: true, desk: desks.valid, args });
+      try {
+        for (const desk of [desks.valid, desks.foreign]) {
+          const res = await serviceRequest(shared, 'GET', '/health', { desk });
+          assert.equal(res.status, 200);
+        }
+        await assert.rejects(serviceRequest(shared, 'GET', '/health', { desk: null }));
+      } finally {
+        await shared.stop();
+      }
+    });
+  }
 });

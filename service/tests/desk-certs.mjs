@@ -41,9 +41,23 @@ function signOddCertificate(dir, name, caArgs, extensions) {
   return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
 }
 
+/** A client certificate from the desk CA of `dir` whose subject names no desk (no common name). */
+function signNamelessCertificate(dir) {
+  const key = join(dir, 'nameless.key');
+  const request = join(dir, 'nameless.csr');
+  const cert = join(dir, 'nameless.pem');
+  const extensions = join(dir, 'nameless.ext');
+  writeFileSync(extensions, 'basicConstraints = critical, CA:FALSE\nextendedKeyUsage = clientAuth\n');
+  run('openssl', ['req', '-new', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', request, '-subj', '/O=Warehouse'], dir);
+  run('openssl', ['x509', '-req', '-in', request, '-CA', join(dir, 'desk-ca.pem'), '-CAkey', join(dir, 'desk-ca.key'),
+    '-set_serial', '4242', '-days', '30', '-extfile', extensions, '-out', cert], dir);
+  return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
+}
+
 /**
- * A desk CA with its revocation list and one certificate of each kind:
- * {dir, caFile, crlFile, valid, revoked, expired, serverOnly, foreign, remove()}.
+ * A desk CA with its revocation list and one certificate of each kind, and a second CA with a
+ * desk of its own: {dir, caFile, crlFile, otherCaFile, valid, revoked, expired, serverOnly,
+ * nameless, foreign, remove()}.
  */
 export function makeDeskCertificates() {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-desks-'));
@@ -60,6 +74,7 @@ export function makeDeskCertificates() {
     dir,
     caFile: join(dir, 'desk-ca.pem'),
     crlFile: join(dir, 'desk-ca.crl.pem'),
+    otherCaFile: join(other, 'desk-ca.pem'),
     valid: pair(dir, 'desk-07'),
     revoked,
     // The same name from a CA this service was never told about.
@@ -71,6 +86,7 @@ export function makeDeskCertificates() {
       ['-days', '30'],
       'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\nextendedKeyUsage = serverAuth',
     ),
+    nameless: signNamelessCertificate(dir),
     remove() {
       rmSync(dir, { recursive: true, force: true });
       rmSync(other, { recursive: true, force: true });
