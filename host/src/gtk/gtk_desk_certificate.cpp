@@ -44,7 +44,8 @@ gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, g
     std::string error;
     auto certificate = load_desk_certificate(error);
     if (!certificate) {
-        std::fprintf(stderr, "kestrix: the service asks for a desk certificate; none presented: %s\n", error.c_str());
+        std::fprintf(stderr, "kestrix: the service asks for a desk certificate; none presented: %s\n",
+                     error.c_str());
         webkit_authentication_request_authenticate(request, nullptr);
         return TRUE;
     }

@@ -84,7 +84,8 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
 
   std::unique_ptr<net::ssl::context> tls;
   if (options.tls) {
-    auto made = make_tls_context({options.cert_file, options.key_file, options.client_ca_files, options.client_crl_file});
+    auto made =
+        make_tls_context({options.cert_file, options.key_file, options.client_ca_files, options.client_crl_file});
     if (!made.context) {
       std::fprintf(stderr, "kestrix-service: %s\n", made.error.c_str());
       return 1;
