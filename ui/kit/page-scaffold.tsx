@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import type { ReactNode, Ref } from "react";
 import { cn } from "./cn";
 import { Entrance } from "./entrance";
 
@@ -10,6 +10,8 @@ export interface PageScaffoldProps {
   /** Entrance delay of the header, in seconds. */
   headerDelay?: number;
   className?: string;
+  /** The element that scrolls: a windowed list inside the page watches it. */
+  scrollRef?: Ref<HTMLDivElement>;
   children?: ReactNode;
 }
 
@@ -23,10 +25,11 @@ export function PageScaffold({
   action,
   headerDelay = 0,
   className,
+  scrollRef,
   children,
 }: PageScaffoldProps) {
   return (
-    <div className="h-full w-full overflow-y-auto">
+    <div ref={scrollRef} className="h-full w-full overflow-y-auto">
       <div className={cn("mx-auto max-w-7xl p-6 md:p-8", className)}>
         <Entrance
           delay={headerDelay}

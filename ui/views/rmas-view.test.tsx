@@ -172,6 +172,23 @@ describe("RmasView list", () => {
     expect(within(oddCard).queryByRole("button", { name: "Receive Return" })).not.toBeInTheDocument();
     expect(counts()).toEqual(["0", "0", "0", "0"]);
   });
+
+  it("draws only the first cards of a long list, while search and counts cover all of it", async () => {
+    const STATUSES = ["ACTIVE", "USED", "EXPIRED", "CANCELLED"] as const;
+    const long = Array.from({ length: 2000 }, (_, i) => anRma({ id: i + 1, status: STATUSES[i % 4] }));
+    const user = await showView({ "GET /rmas": long });
+
+    const drawn = numbers();
+    expect(drawn.length).toBeGreaterThan(5);
+    expect(drawn.length).toBeLessThan(60);
+    expect(drawn).toEqual(long.slice(0, drawn.length).map((rma) => rma.rmaNumber));
+    expect(counts()).toEqual(["500", "500", "500", "500"]);
+
+    await user.type(searchField(), "001999");
+    await waitFor(() => expect(numbers()).toEqual(["RMA-2026-001999"]));
+    await user.click(screen.getByText("RMA-2026-001999"));
+    expect(await screen.findByRole("dialog")).toHaveTextContent("EXPIRED");
+  });
 });
 
 describe("RmasView details", () => {

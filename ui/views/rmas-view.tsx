@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import * as m from "motion/react-m";
 import { FileCheck } from "lucide-react";
 import { rmasApi } from "../api";
@@ -12,6 +12,7 @@ import { filterRmas } from "./rma-filter";
 import { RmaReceiveForm } from "./rma-receive-form";
 import { reportFailure } from "./shared/report-failure";
 import { SearchField } from "./shared/search-field";
+import { WindowedList } from "./shared/windowed-list";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -20,6 +21,12 @@ const STATUS_TABS = [
   { label: "Expired", value: "EXPIRED" },
   { label: "Cancelled", value: "CANCELLED" },
 ];
+
+// A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
+const RMA_CARD_HEIGHT = 98;
+// 0.75rem between cards.
+const CARD_GAP = 12;
+const rmaKey = (rma: RmaRecord) => String(rma.id);
 
 /**
  * Every RMA the service has issued. The whole list is fetched once per visit and after
@@ -59,11 +66,18 @@ function RmasPage() {
     void reload();
   }, [reload]);
 
-  const filtered = filterRmas(rmas, searchText, statusTab);
+  const scrollRef = useRef<HTMLDivElement>(null);
+  // A new filtered list only when its inputs change: the windowed list staggers the cards of
+  // each new list, and the filter over a long list is the costliest step of a drawing.
+  const filtered = useMemo(() => filterRmas(rmas, searchText, statusTab), [rmas, searchText, statusTab]);
 
   return (
     <>
-      <PageScaffold title="RMA Management" description="Track and manage Return Merchandise Authorizations">
+      <PageScaffold
+        title="RMA Management"
+        description="Track and manage Return Merchandise Authorizations"
+        scrollRef={scrollRef}
+      >
         <Entrance className="mb-6" delay={0.05}>
           <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
         </Entrance>
@@ -81,17 +95,25 @@ function RmasPage() {
         ) : filtered.length === 0 ? (
           <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
         ) : (
-          <m.div className="space-y-3" initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
-            {filtered.map((rma, index) => (
-              <RmaCard
-                key={String(rma.id)}
-                rma={rma}
-                days={daysLeft(rma.expiresAt)}
-                index={index}
-                onOpen={setRmaInDetails}
-                onReceive={setRmaToReceive}
-              />
-            ))}
+          <m.div initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
+            {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
+            <WindowedList
+              items={filtered}
+              getKey={rmaKey}
+              scrollRef={scrollRef}
+              estimatedHeight={RMA_CARD_HEIGHT}
+              gap={CARD_GAP}
+              renderItem={(rma, index, enters) => (
+                <RmaCard
+                  rma={rma}
+                  days={daysLeft(rma.expiresAt)}
+                  index={index}
+                  enters={enters}
+                  onOpen={setRmaInDetails}
+                  onReceive={setRmaToReceive}
+                />
+              )}
+            />
           </m.div>
         )}
       </PageScaffold>
