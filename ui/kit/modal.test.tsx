@@ -1,7 +1,8 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { describe, expect, it, vi } from "vitest";
+import { MotionGlobalConfig } from "motion/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { Modal } from "./modal";
 
 function Harness({ title }: { title?: string }) {
@@ -65,5 +66,39 @@ describe("Modal", () => {
     );
     expect(screen.getByRole("dialog")).toHaveClass("max-w-2xl");
     expect(screen.getByRole("dialog")).not.toHaveClass("max-w-lg");
+  });
+});
+
+describe("Modal opened again while it closes", () => {
+  afterEach(() => {
+    MotionGlobalConfig.skipAnimations = false;
+  });
+
+  function Reopenable() {
+    const [open, setOpen] = useState(true);
+    return (
+      <>
+        <button type="button" onClick={() => setOpen(true)}>
+          Open
+        </button>
+        <Modal isOpen={open} onClose={() => setOpen(false)} title="Receive Return">
+          <input aria-label="Received By" />
+        </Modal>
+      </>
+    );
+  }
+
+  it("starts with fresh content rather than taking back the closing one with its entries", async () => {
+    MotionGlobalConfig.skipAnimations = false;
+    const user = userEvent.setup();
+    render(<Reopenable />);
+    await user.type(screen.getByLabelText("Received By"), "Lee");
+    await user.click(screen.getByRole("button", { name: "Close" }));
+    // The closing animation is still running: the old panel is in the document.
+    expect(screen.getByLabelText("Received By")).toHaveValue("Lee");
+    await user.click(screen.getByRole("button", { name: "Open", hidden: true }));
+
+    await waitFor(() => expect(screen.getAllByLabelText("Received By")).toHaveLength(1));
+    expect(screen.getByLabelText("Received By")).toHaveValue("");
   });
 });

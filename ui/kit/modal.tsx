@@ -1,4 +1,4 @@
-import { useRef, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { AnimatePresence } from "motion/react";
 import * as m from "motion/react-m";
 import { X } from "lucide-react";
@@ -25,13 +25,22 @@ export function Modal({ isOpen, onClose, title, className, children }: ModalProp
   // A press that starts in the panel (selecting text in a field, say) and is released over
   // the backdrop produces a click on the backdrop; that must not throw the form away.
   const pressOnBackdrop = useRef(false);
+  // Each opening is a new element to the exit animation: a dialog opened again while its
+  // last closing still runs gets fresh content instead of taking the closing one back with
+  // what was entered in it.
+  const [openings, setOpenings] = useState(0);
+  const [wasOpen, setWasOpen] = useState(isOpen);
+  if (isOpen !== wasOpen) {
+    setWasOpen(isOpen);
+    if (isOpen) setOpenings(openings + 1);
+  }
 
   return (
     <MotionFeatures>
       <AnimatePresence>
         {isOpen && (
           <m.div
-            key="modal-backdrop"
+            key={`modal-backdrop-${openings}`}
             className="fixed inset-0 z-50 flex items-center justify-center bg-black/80 p-4 backdrop-blur-sm"
             initial={{ opacity: 0 }}
             animate={{ opacity: 1 }}

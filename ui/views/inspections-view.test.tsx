@@ -205,6 +205,27 @@ describe("InspectionsView", () => {
     expect(sent.filter((request) => request.method === "GET")).toHaveLength(4);
   });
 
+  it("a late inspection reloads both lists and leaves the dialog opened since for another return", async () => {
+    const answer = deferred();
+    const { user, sent } = renderView({ [LIST]: [], [AWAITING]: returnQueue(2), "POST /inspections/quick": () => answer.promise });
+    const section = await screen.findByRole("region", { name: "Awaiting Inspection" });
+    await user.click(within(section).getAllByRole("button", { name: "Start Inspection" })[0]);
+    await user.type(within(await screen.findByRole("dialog")).getByLabelText("Inspector Name *"), "Lee");
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Complete Inspection" }));
+    await waitFor(() => expect(actionsOf(sent)).toHaveLength(1));
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Cancel" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+
+    await user.click(within(section).getAllByRole("button", { name: "Start Inspection" })[1]);
+    await user.type(within(await screen.findByRole("dialog")).getByLabelText("Inspector Name *"), "Kim");
+    answer.resolve({ id: 99 });
+    await waitFor(() => expect(sent.filter((request) => request.method === "GET")).toHaveLength(4));
+
+    const dialog = screen.getByRole("dialog");
+    expect(within(dialog).getByText("RMA-Q-2")).toBeInTheDocument();
+    expect(within(dialog).getByLabelText("Inspector Name *")).toHaveValue("Kim");
+  });
+
   it("opens the inspect dialog from a click on the queue card itself, always fresh", async () => {
     const { user } = renderView({ [LIST]: [], [AWAITING]: returnQueue(1) });
     await user.click(await screen.findByText("Customer 1"));

@@ -11,6 +11,8 @@ import { InspectionCard } from "./shared/inspection-card";
 import { GRADES, countByGrade, filterInspections } from "./shared/inspection-filter";
 import { ListFadeIn } from "./shared/list-fade-in";
 import { SearchField } from "./shared/search-field";
+import { closeThenReload } from "./shared/close-then-reload";
+import { useDialog } from "./shared/use-dialog";
 import { useListWithAwaiting } from "./shared/use-list-with-awaiting";
 
 const GRADE_TABS = [{ label: "All", value: "" }, ...GRADES.map((grade) => ({ label: `Grade ${grade}`, value: grade }))];
@@ -42,8 +44,8 @@ function InspectionsPage() {
   } = useListWithAwaiting<InspectionRecord, ReturnRecord>(fetchInspections, fetchAwaitingInspection);
   const [searchText, setSearchText] = useState("");
   const [gradeTab, setGradeTab] = useState("");
-  const [inDetails, setInDetails] = useState<InspectionRecord | null>(null);
-  const [toInspect, setToInspect] = useState<ReturnRecord | null>(null);
+  const details = useDialog<InspectionRecord>();
+  const inspection = useDialog<ReturnRecord>();
 
   const filtered = useMemo(
     () => filterInspections(inspections, searchText, gradeTab),
@@ -56,7 +58,7 @@ function InspectionsPage() {
     <PageScaffold title="Inspections" description="Inspect returned items and assess condition">
       {awaiting.length > 0 && (
         <Entrance delay={0.1} className="mb-8">
-          <InspectionQueue awaiting={awaiting} onInspect={setToInspect} />
+          <InspectionQueue awaiting={awaiting} onInspect={inspection.open} />
         </Entrance>
       )}
 
@@ -83,30 +85,27 @@ function InspectionsPage() {
               key={inspection.id}
               inspection={inspection}
               index={index}
-              onOpen={setInDetails}
+              onOpen={details.open}
             />
           ))}
         </ListFadeIn>
       )}
 
       <Modal
-        isOpen={inDetails !== null}
-        onClose={() => setInDetails(null)}
-        title={inDetails?.inspectionId || "Inspection Details"}
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.inspectionId || "Inspection Details"}
         className="max-w-2xl"
       >
-        {inDetails && <InspectionDetails inspection={inDetails} onClose={() => setInDetails(null)} />}
+        {details.opening && <InspectionDetails inspection={details.opening.target} onClose={details.close} />}
       </Modal>
 
-      <Modal isOpen={toInspect !== null} onClose={() => setToInspect(null)} title="Inspect Return" className="max-w-lg">
-        {toInspect && (
+      <Modal isOpen={inspection.opening !== null} onClose={inspection.close} title="Inspect Return" className="max-w-lg">
+        {inspection.opening && (
           <InspectionForm
-            returnRecord={toInspect}
-            onClose={() => setToInspect(null)}
-            onCreated={() => {
-              setToInspect(null);
-              reload();
-            }}
+            returnRecord={inspection.opening.target}
+            onClose={inspection.close}
+            onCreated={closeThenReload(inspection.closerOf(inspection.opening), reload)}
           />
         )}
       </Modal>

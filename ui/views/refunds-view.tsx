@@ -14,6 +14,8 @@ import { refundFigures } from "./shared/refund-figures";
 import { RefundFigureTiles } from "./shared/refund-figure-tiles";
 import { filterRefunds } from "./shared/refund-filter";
 import { reportFailure } from "./shared/report-failure";
+import { closeThenReload } from "./shared/close-then-reload";
+import { useDialog } from "./shared/use-dialog";
 import { useListWithAwaiting } from "./shared/use-list-with-awaiting";
 
 // FAILED and CANCELLED refunds have no tab of their own: they show under "All" only.
@@ -53,9 +55,9 @@ function RefundsPage() {
   } = useListWithAwaiting<RefundRecord, ReturnRecord>(fetchRefunds, fetchAwaitingRefund);
   const [searchText, setSearchText] = useState("");
   const [statusTab, setStatusTab] = useState("");
-  const [inDetails, setInDetails] = useState<RefundRecord | null>(null);
-  const [toApprove, setToApprove] = useState<ReturnRecord | null>(null);
-  const [toProcess, setToProcess] = useState<RefundRecord | null>(null);
+  const details = useDialog<RefundRecord>();
+  const approval = useDialog<ReturnRecord>();
+  const payment = useDialog<RefundRecord>();
 
   const filtered = filterRefunds(refunds, searchText, statusTab);
   const figures = refundFigures(refunds, awaiting.length);
@@ -80,7 +82,7 @@ function RefundsPage() {
 
       {awaiting.length > 0 && (
         <Entrance delay={0.15} className="mb-8">
-          <RefundQueue awaiting={awaiting} onApprove={setToApprove} onDeny={deny} />
+          <RefundQueue awaiting={awaiting} onApprove={approval.open} onDeny={deny} />
         </Entrance>
       )}
 
@@ -103,43 +105,37 @@ function RefundsPage() {
               key={refund.id}
               refund={refund}
               index={index}
-              onOpen={setInDetails}
-              onProcess={setToProcess}
+              onOpen={details.open}
+              onProcess={payment.open}
             />
           ))}
         </ListFadeIn>
       )}
 
       <Modal
-        isOpen={inDetails !== null}
-        onClose={() => setInDetails(null)}
-        title={inDetails?.refundId || "Refund Details"}
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.refundId || "Refund Details"}
       >
-        {inDetails && <RefundDetails refund={inDetails} onClose={() => setInDetails(null)} />}
+        {details.opening && <RefundDetails refund={details.opening.target} onClose={details.close} />}
       </Modal>
 
-      <Modal isOpen={toApprove !== null} onClose={() => setToApprove(null)} title="Approve Refund" className="max-w-md">
-        {toApprove && (
+      <Modal isOpen={approval.opening !== null} onClose={approval.close} title="Approve Refund" className="max-w-md">
+        {approval.opening && (
           <RefundApproveForm
-            returnRecord={toApprove}
-            onClose={() => setToApprove(null)}
-            onApproved={() => {
-              setToApprove(null);
-              reload();
-            }}
+            returnRecord={approval.opening.target}
+            onClose={approval.close}
+            onApproved={closeThenReload(approval.closerOf(approval.opening), reload)}
           />
         )}
       </Modal>
 
-      <Modal isOpen={toProcess !== null} onClose={() => setToProcess(null)} title="Process Refund" className="max-w-md">
-        {toProcess && (
+      <Modal isOpen={payment.opening !== null} onClose={payment.close} title="Process Refund" className="max-w-md">
+        {payment.opening && (
           <RefundProcessForm
-            refund={toProcess}
-            onClose={() => setToProcess(null)}
-            onProcessed={() => {
-              setToProcess(null);
-              reload();
-            }}
+            refund={payment.opening.target}
+            onClose={payment.close}
+            onProcessed={closeThenReload(payment.closerOf(payment.opening), reload)}
           />
         )}
       </Modal>

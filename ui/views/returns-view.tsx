@@ -18,6 +18,8 @@ import { ReturnCard } from "./return-card";
 import { ReturnCreateForm } from "./return-create-form";
 import { ReturnDetails } from "./return-details";
 import { ReturnsFiltersPanel } from "./returns-filters-panel";
+import { closeThenReload } from "./shared/close-then-reload";
+import { useDialog } from "./shared/use-dialog";
 import { useReturnList } from "./use-return-list";
 
 // Only the statuses of a return's way in have tabs; the filters panel offers all ten.
@@ -46,8 +48,9 @@ function ReturnsPage() {
   const [searchText, setSearchText] = useState("");
   const [statusFilter, setStatusFilter] = useState<ReturnStatus | "">("");
   const [filtersOpen, setFiltersOpen] = useState(false);
-  const [returnInDetails, setReturnInDetails] = useState<ReturnRecord | null>(null);
-  const [createOpen, setCreateOpen] = useState(false);
+  const details = useDialog<ReturnRecord>();
+  // The creation dialog has no record: each opening is its own token.
+  const creation = useDialog<true>();
   // Kept beside the state for callbacks that outlive a drawing: a creation may finish after
   // its dialog has gone and must reload with the filter of that moment.
   const statusRef = useRef<ReturnStatus | "">("");
@@ -65,10 +68,8 @@ function ReturnsPage() {
     void fetchList(status);
   }
 
-  function handleCreated() {
-    setCreateOpen(false);
-    void fetchList(statusRef.current);
-  }
+  // A creation may finish after its dialog has gone: it closes only the opening it came from.
+  const reloadList = () => fetchList(statusRef.current);
 
   return (
     <>
@@ -76,7 +77,7 @@ function ReturnsPage() {
         title="Returns"
         description="Manage return requests and processing"
         action={
-          <Button size="md" onClick={() => setCreateOpen(true)}>
+          <Button size="md" onClick={() => creation.open(true)}>
             <Plus className="h-4 w-4" />
             New Return
           </Button>
@@ -122,19 +123,24 @@ function ReturnsPage() {
           {filtersOpen && <ReturnsFiltersPanel status={statusFilter} onStatusChange={changeStatus} />}
         </AnimatePresence>
 
-        <ReturnsContent loading={loading} returns={returns} onOpen={setReturnInDetails} />
+        <ReturnsContent loading={loading} returns={returns} onOpen={details.open} />
       </PageScaffold>
 
       <Modal
-        isOpen={returnInDetails !== null}
-        onClose={() => setReturnInDetails(null)}
-        title={returnInDetails?.rmaNumber || "Return Details"}
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.rmaNumber || "Return Details"}
       >
-        {returnInDetails && <ReturnDetails record={returnInDetails} onClose={() => setReturnInDetails(null)} />}
+        {details.opening && <ReturnDetails record={details.opening.target} onClose={details.close} />}
       </Modal>
 
-      <Modal isOpen={createOpen} onClose={() => setCreateOpen(false)} title="Create Return">
-        {createOpen && <ReturnCreateForm onClose={() => setCreateOpen(false)} onCreated={handleCreated} />}
+      <Modal isOpen={creation.opening !== null} onClose={creation.close} title="Create Return">
+        {creation.opening && (
+          <ReturnCreateForm
+            onClose={creation.close}
+            onCreated={closeThenReload(creation.closerOf(creation.opening), reloadList)}
+          />
+        )}
       </Modal>
     </>
   );

@@ -378,3 +378,48 @@ describe("RmasView receive", () => {
     expect(posted()).toEqual([]);
   });
 });
+
+describe("RmasView requests that answer after their dialog has gone", () => {
+  const receiveButton = (rmaNumber: string) =>
+    within(card(rmaNumber)).getByRole("button", { name: "Receive Return" });
+  const receivedBy = () => within(screen.getByRole("dialog")).getByLabelText("Received By *");
+
+  it.each([
+    ["another RMA's receive dialog", "RMA-2026-000001"],
+    ["the same RMA's receive dialog", "RMA-2026-000002"],
+  ])("a late receipt reloads the list and leaves %s open with its entries", async (_case, reopened) => {
+    const answer = deferred<unknown>();
+    const user = await showView({ "POST /rmas/RMA-2026-000002/receive": () => answer.promise });
+    await user.click(receiveButton("RMA-2026-000002"));
+    await user.type(receivedBy(), "Lee");
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Receive Return" }));
+    await waitFor(() => expect(posted()).toHaveLength(1));
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Cancel" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+
+    await user.click(receiveButton(reopened));
+    await user.type(receivedBy(), "Kim");
+    answer.resolve({});
+    await waitFor(() => expect(reloads()).toBe(2));
+
+    const dialog = screen.getByRole("dialog");
+    expect(within(dialog).getByText(reopened)).toBeInTheDocument();
+    expect(receivedBy()).toHaveValue("Kim");
+  });
+
+  it("a late extension reloads the list and leaves another RMA's details open", async () => {
+    const answer = deferred<unknown>();
+    const user = await showView({ "POST /rmas/RMA-2026-000001/extend": () => answer.promise });
+    await user.click(screen.getByText("RMA-2026-000001"));
+    await user.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Extend 30 Days" }));
+    await waitFor(() => expect(posted()).toHaveLength(1));
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Close" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+
+    await user.click(screen.getByText("RMA-2026-000004"));
+    await screen.findByRole("dialog");
+    answer.resolve({});
+    await waitFor(() => expect(reloads()).toBe(2));
+    expect(within(screen.getByRole("dialog")).getByRole("heading", { name: "RMA-2026-000004" })).toBeInTheDocument();
+  });
+});

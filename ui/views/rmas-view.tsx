@@ -12,6 +12,8 @@ import { filterRmas } from "./rma-filter";
 import { RmaReceiveForm } from "./rma-receive-form";
 import { reportFailure } from "./shared/report-failure";
 import { SearchField } from "./shared/search-field";
+import { closeThenReload } from "./shared/close-then-reload";
+import { useDialog } from "./shared/use-dialog";
 import { WindowedList } from "./shared/windowed-list";
 
 const STATUS_TABS = [
@@ -47,8 +49,8 @@ function RmasPage() {
   const [loading, setLoading] = useState(true);
   const [searchText, setSearchText] = useState("");
   const [statusTab, setStatusTab] = useState("");
-  const [rmaInDetails, setRmaInDetails] = useState<RmaRecord | null>(null);
-  const [rmaToReceive, setRmaToReceive] = useState<RmaRecord | null>(null);
+  const details = useDialog<RmaRecord>();
+  const receipt = useDialog<RmaRecord>();
 
   // Overlapping reloads are not ordered: whichever answer lands last is shown.
   const reload = useCallback(async () => {
@@ -109,8 +111,8 @@ function RmasPage() {
                   days={daysLeft(rma.expiresAt)}
                   index={index}
                   enters={enters}
-                  onOpen={setRmaInDetails}
-                  onReceive={setRmaToReceive}
+                  onOpen={details.open}
+                  onReceive={receipt.open}
                 />
               )}
             />
@@ -119,24 +121,25 @@ function RmasPage() {
       </PageScaffold>
 
       <Modal
-        isOpen={rmaInDetails !== null}
-        onClose={() => setRmaInDetails(null)}
-        title={rmaInDetails?.rmaNumber || "RMA Details"}
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.rmaNumber || "RMA Details"}
       >
-        {rmaInDetails && (
-          <RmaDetails rma={rmaInDetails} onClose={() => setRmaInDetails(null)} onUpdate={() => void reload()} />
+        {details.opening && (
+          <RmaDetails
+            rma={details.opening.target}
+            onClose={details.closerOf(details.opening)}
+            onUpdate={() => void reload()}
+          />
         )}
       </Modal>
 
-      <Modal isOpen={rmaToReceive !== null} onClose={() => setRmaToReceive(null)} title="Receive Return">
-        {rmaToReceive && (
+      <Modal isOpen={receipt.opening !== null} onClose={receipt.close} title="Receive Return">
+        {receipt.opening && (
           <RmaReceiveForm
-            rma={rmaToReceive}
-            onClose={() => setRmaToReceive(null)}
-            onReceived={() => {
-              setRmaToReceive(null);
-              void reload();
-            }}
+            rma={receipt.opening.target}
+            onClose={receipt.close}
+            onReceived={closeThenReload(receipt.closerOf(receipt.opening), reload)}
           />
         )}
       </Modal>
