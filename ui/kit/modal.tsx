@@ -1,4 +1,4 @@
-import { useRef, useState, type ReactNode } from "react";
+import { useId, useRef, useState, type ReactNode } from "react";
 import { AnimatePresence } from "motion/react";
 import * as m from "motion/react-m";
 import { X } from "lucide-react";
@@ -25,6 +25,8 @@ export function Modal({ isOpen, onClose, title, className, children }: ModalProp
   // A press that starts in the panel (selecting text in a field, say) and is released over
   // the backdrop produces a click on the backdrop; that must not throw the form away.
   const pressOnBackdrop = useRef(false);
+  const titleId = useId();
+  const titled = title !== undefined && title !== null && title !== "";
   // Each opening is a new element to the exit animation: a dialog opened again while its
   // last closing still runs gets fresh content instead of taking the closing one back with
   // what was entered in it.
@@ -53,6 +55,8 @@ export function Modal({ isOpen, onClose, title, className, children }: ModalProp
             <m.div
               role="dialog"
               aria-modal="true"
+              // Assistive technology announces the dialog by its title.
+              aria-labelledby={titled ? titleId : undefined}
               className={cn(
                 "max-h-[90vh] w-full max-w-lg overflow-y-auto rounded-2xl border border-border bg-bg-card shadow-2xl",
                 className,
@@ -62,9 +66,11 @@ export function Modal({ isOpen, onClose, title, className, children }: ModalProp
               exit={PANEL_HIDDEN}
               transition={PANEL_SPRING}
             >
-              {title !== undefined && title !== null && title !== "" && (
+              {titled && (
                 <div className="flex items-center justify-between border-b border-border p-6">
-                  <h2 className="text-xl font-semibold text-white">{title}</h2>
+                  <h2 id={titleId} className="text-xl font-semibold text-white">
+                    {title}
+                  </h2>
                   <button
                     type="button"
                     aria-label="Close"

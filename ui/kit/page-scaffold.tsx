@@ -29,7 +29,8 @@ export function PageScaffold({
   children,
 }: PageScaffoldProps) {
   return (
-    <div ref={scrollRef} className="h-full w-full overflow-y-auto">
+    // Focusable so that a page without controls (the dashboard) can still be scrolled from the keyboard.
+    <div ref={scrollRef} tabIndex={0} className="h-full w-full overflow-y-auto">
       <div className={cn("mx-auto max-w-7xl p-6 md:p-8", className)}>
         <Entrance
           delay={headerDelay}

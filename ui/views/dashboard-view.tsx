@@ -41,7 +41,8 @@ export function DashboardView() {
   }, []);
 
   return (
-    <div className="h-full w-full overflow-y-auto">
+    // Focusable: the dashboard has no controls, and its panels must still scroll from the keyboard.
+    <div tabIndex={0} className="h-full w-full overflow-y-auto">
       <div className="mx-auto max-w-7xl p-6 md:p-8">
         <Entrance className="mb-8" duration={FADE_SECONDS}>
           <TextReveal words="Returns Dashboard" duration={0.3} />
