@@ -5,7 +5,8 @@ import { createServer } from "node:net";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
 import { freePort } from "../host/lib/webdriver.mjs";
-import { launchChromium, newPage } from "../lib/browser.mjs";
+import { chromium } from "playwright-core";
+import { CHROMIUM_ARGS, CHROMIUM_PATH, launchChromium, newPage } from "../lib/browser.mjs";
 import { buildDist, REPO_DIR } from "../lib/dist.mjs";
 import { serveDist } from "../lib/serve-dist.mjs";
 import { startService } from "../lib/service.mjs";
@@ -28,18 +29,29 @@ export function portIsFree(port) {
 
 /**
  * Starts everything a workflow test needs.
- * @param {{ serviceArgs?: string[] }} [options] extra service arguments (e.g. demo data)
+ * @param {{ serviceArgs?: string[], dbPath?: string, scrollBars?: boolean }} [options] extra
+ *   service arguments (e.g. demo data), a SQLite file prepared beforehand (a fresh temporary one
+ *   otherwise), and whether pages show classic scroll bars that a test can drag
  */
-export async function startWorkflow({ serviceArgs = [] } = {}) {
+export async function startWorkflow({ serviceArgs = [], dbPath, scrollBars = false } = {}) {
   const port = (await portIsFree(PREFERRED_PORT)) ? PREFERRED_PORT : await freePort();
   const apiOrigin = `http://127.0.0.1:${port}`;
   const distDir = await buildDist({ apiOrigin });
   const server = await serveDist({ distDir, apiOrigin });
   const service = await startService({
+    dbPath,
     allowOrigins: [server.origin],
     args: ["--listen", `127.0.0.1:${port}`, ...serviceArgs],
   });
-  const browser = await launchChromium();
+  // Headless pages hide their scroll bars unless the automation's default flag is dropped.
+  const browser = scrollBars
+    ? await chromium.launch({
+        executablePath: CHROMIUM_PATH,
+        headless: true,
+        args: CHROMIUM_ARGS,
+        ignoreDefaultArgs: ["--hide-scrollbars"],
+      })
+    : await launchChromium();
   await mkdir(ARTIFACTS, { recursive: true });
 
   return {

@@ -9,7 +9,8 @@ import { rmasApi } from "./rmas";
 let fetchMock: ReturnType<typeof vi.fn<(url: string, init: RequestInit) => Promise<Response>>>;
 
 beforeEach(() => {
-  fetchMock = vi.fn(async () => Response.json({}));
+  // An empty list: list endpoints refuse any other answer, and other reads ignore its shape.
+  fetchMock = vi.fn(async () => Response.json([]));
   vi.stubGlobal("fetch", fetchMock);
 });
 
@@ -279,5 +280,29 @@ describe("failures", () => {
   it("reaches the caller of an operation unchanged", async () => {
     fetchMock.mockImplementation(async () => Response.json({ error: "Refund already processed" }, { status: 409 }));
     await expect(refundsApi.process("REF-1", { processedBy: "Pat" })).rejects.toThrow("Refund already processed");
+  });
+});
+
+describe("list answers", () => {
+  const LISTS: [string, () => Promise<unknown[]>][] = [
+    ["rmasApi.list", () => rmasApi.list()],
+    ["returnsApi.list", () => returnsApi.list({ limit: 100 })],
+    ["returnsApi.search", () => returnsApi.search("ada")],
+    ["returnsApi.getPending", () => returnsApi.getPending()],
+    ["returnsApi.getAwaitingInspection", () => returnsApi.getAwaitingInspection()],
+    ["returnsApi.getAwaitingRefund", () => returnsApi.getAwaitingRefund()],
+    ["returnsApi.getToday", () => returnsApi.getToday()],
+    ["inspectionsApi.list", () => inspectionsApi.list({ limit: 100 })],
+    ["refundsApi.list", () => refundsApi.list({ limit: 100 })],
+    ["refundsApi.getPending", () => refundsApi.getPending()],
+  ];
+
+  it.each(LISTS)("%s fails on an answer that is not a list", async (_name, call) => {
+    for (const odd of [{}, null, "[]", 3]) {
+      fetchMock.mockResolvedValueOnce(Response.json(odd));
+      await expect(call()).rejects.toMatchObject({ name: "ServiceError", message: expect.stringMatching(/^Expected a list from \//) });
+    }
+    fetchMock.mockResolvedValueOnce(Response.json([{ id: 1 }]));
+    await expect(call()).resolves.toEqual([{ id: 1 }]);
   });
 });

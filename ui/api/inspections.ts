@@ -9,6 +9,7 @@ import type {
 import { jsonBody, type FieldList } from "./json-body";
 import { post } from "./post";
 import { listQuery, pathKey } from "./query";
+import { listRequest } from "./list-request";
 import { apiRequest } from "./request";
 
 const CREATE_FIELDS: FieldList<InspectionCreateRequest> = [
@@ -33,7 +34,7 @@ const QUICK_FIELDS: FieldList<QuickInspectionRequest> = [
 
 export const inspectionsApi = {
   list: (filter: InspectionListQuery = {}) =>
-    apiRequest<InspectionRecord[]>(
+    listRequest<InspectionRecord>(
       `/inspections${listQuery([
         ["grade", filter.grade],
         ["limit", filter.limit],

@@ -11,6 +11,7 @@ import type {
 import { jsonBody, type FieldList } from "./json-body";
 import { post } from "./post";
 import { listQuery, pathKey } from "./query";
+import { listRequest } from "./list-request";
 import { apiRequest } from "./request";
 
 const APPROVE_FIELDS: FieldList<RefundApproveRequest> = [
@@ -43,7 +44,7 @@ const PROCESS_FIELDS: FieldList<RefundProcessRequest> = [
 
 export const refundsApi = {
   list: (filter: RefundListQuery = {}) =>
-    apiRequest<RefundRecord[]>(
+    listRequest<RefundRecord>(
       `/refunds${listQuery([
         ["status", filter.status],
         ["type", filter.type],
@@ -51,7 +52,7 @@ export const refundsApi = {
       ])}`,
     ),
   get: async (key: RecordId) => apiRequest<RefundRecord>(`/refunds/${pathKey(key)}`),
-  getPending: () => apiRequest<RefundRecord[]>("/refunds/pending"),
+  getPending: () => listRequest<RefundRecord>("/refunds/pending"),
   approve: (record: RefundApproveRequest) => post<RefundRecord>("/refunds", jsonBody(record, APPROVE_FIELDS)),
   approveFull: (record: RefundApproveFullRequest) =>
     post<RefundRecord>("/refunds/full", jsonBody(record, APPROVE_FULL_FIELDS)),

@@ -2,6 +2,7 @@ import type { RecordId, ReturnCreateRequest, ReturnListQuery, ReturnRecord, Retu
 import { jsonBody, type FieldList } from "./json-body";
 import { post } from "./post";
 import { listQuery, pathKey, searchQuery } from "./query";
+import { listRequest } from "./list-request";
 import { apiRequest } from "./request";
 
 const CREATE_FIELDS: FieldList<ReturnCreateRequest> = [
@@ -17,7 +18,7 @@ const CREATE_FIELDS: FieldList<ReturnCreateRequest> = [
 
 export const returnsApi = {
   list: (filter: ReturnListQuery = {}) =>
-    apiRequest<ReturnRecord[]>(
+    listRequest<ReturnRecord>(
       `/returns${listQuery([
         ["status", filter.status],
         ["type", filter.type],
@@ -31,10 +32,10 @@ export const returnsApi = {
   update: async (key: RecordId, changes: Partial<ReturnRecord>) =>
     apiRequest<ReturnRecord>(`/returns/${pathKey(key)}`, { method: "PUT", body: JSON.stringify(changes) }),
   delete: async (key: RecordId) => apiRequest<unknown>(`/returns/${pathKey(key)}`, { method: "DELETE" }),
-  getPending: () => apiRequest<ReturnRecord[]>("/returns/pending"),
-  getAwaitingInspection: () => apiRequest<ReturnRecord[]>("/returns/awaiting-inspection"),
-  getAwaitingRefund: () => apiRequest<ReturnRecord[]>("/returns/awaiting-refund"),
-  getToday: () => apiRequest<ReturnRecord[]>("/returns/today"),
-  search: (text: string) => apiRequest<ReturnRecord[]>(`/returns/search${searchQuery(text)}`),
+  getPending: () => listRequest<ReturnRecord>("/returns/pending"),
+  getAwaitingInspection: () => listRequest<ReturnRecord>("/returns/awaiting-inspection"),
+  getAwaitingRefund: () => listRequest<ReturnRecord>("/returns/awaiting-refund"),
+  getToday: () => listRequest<ReturnRecord>("/returns/today"),
+  search: (text: string) => listRequest<ReturnRecord>(`/returns/search${searchQuery(text)}`),
   getStats: () => apiRequest<ReturnStats>("/returns/stats"),
 };

@@ -2,6 +2,7 @@ import type { RmaReceiveRequest, RmaRecord, RmaStats } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
 import { post } from "./post";
 import { pathKey } from "./query";
+import { listRequest } from "./list-request";
 import { apiRequest } from "./request";
 
 const RECEIVE_FIELDS: FieldList<RmaReceiveRequest> = [
@@ -12,7 +13,7 @@ const RECEIVE_FIELDS: FieldList<RmaReceiveRequest> = [
 
 // RMAs are addressed by their rmaNumber.
 export const rmasApi = {
-  list: () => apiRequest<RmaRecord[]>("/rmas"),
+  list: () => listRequest<RmaRecord>("/rmas"),
   get: async (rmaNumber: string) => apiRequest<RmaRecord>(`/rmas/${pathKey(rmaNumber)}`),
   create: (record: Partial<RmaRecord>) => post<RmaRecord>("/rmas", JSON.stringify(record)),
   validate: async (rmaNumber: string) => post(`/rmas/${pathKey(rmaNumber)}/validate`),

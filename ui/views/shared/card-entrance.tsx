@@ -8,6 +8,8 @@ const IN_PLACE = { opacity: 1, y: 0 } as const;
 export type CardEntranceProps = Omit<ComponentProps<typeof m.div>, "initial" | "animate" | "transition"> & {
   /** Seconds before the content starts to appear. */
   delay: number;
+  /** False: the content shows in place at once, without the rise. */
+  enters?: boolean;
 };
 
 /**
@@ -16,6 +18,6 @@ export type CardEntranceProps = Omit<ComponentProps<typeof m.div>, "initial" | "
  * hundred cards that each carried one cost a hundred more components whenever a search
  * brings them back.
  */
-export function CardEntrance({ delay, ...props }: CardEntranceProps) {
-  return <m.div initial={BELOW} animate={IN_PLACE} transition={{ delay }} {...props} />;
+export function CardEntrance({ delay, enters = true, ...props }: CardEntranceProps) {
+  return <m.div initial={enters ? BELOW : false} animate={IN_PLACE} transition={{ delay }} {...props} />;
 }

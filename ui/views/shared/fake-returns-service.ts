@@ -19,7 +19,7 @@ export interface SentRequest {
 export type Route = unknown;
 
 // Answers that arrive late are promises the test settles itself.
-export { deferred } from "../fake-service";
+export { deferred } from "./fake-service";
 
 /**
  * Answers every request from `routes`, read at the moment of the request so a test can

@@ -20,6 +20,17 @@ HTMLElement.prototype.getBoundingClientRect = function getBoundingClientRect() {
   return { ...NOMINAL_BOX, toJSON: () => NOMINAL_BOX } as DOMRect;
 };
 
+// Nor does jsdom have a viewport, so a windowed list would find no room for any card. Every
+// element's inner height is that of a desktop window and its outer box the nominal one above:
+// a list then shows about two dozen cards at once, as a real window does.
+const NOMINAL_VIEWPORT_HEIGHT = 1000;
+Object.defineProperties(HTMLElement.prototype, {
+  clientHeight: { configurable: true, get: () => NOMINAL_VIEWPORT_HEIGHT },
+  clientWidth: { configurable: true, get: () => 1200 },
+  offsetHeight: { configurable: true, get: () => NOMINAL_BOX.height },
+  offsetWidth: { configurable: true, get: () => NOMINAL_BOX.width },
+});
+
 export interface OperatorMessages {
   alert: ReturnType<typeof spyOnAlert>;
   confirm: ReturnType<typeof spyOnConfirm>;

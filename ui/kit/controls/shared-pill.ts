@@ -1,0 +1,112 @@
+import { createGeneratorEasing, generateLinearEasing, spring } from "motion";
+
+// One element identity shared by every tab bar: when the active pill moves (another tab of
+// its bar, or another bar coming up over this one), the newcomer starts where the last one was
+// drawn and glides into its own box. Only the newest pill on screen is shown; older ones wait
+// hidden beneath it and take over, gliding back, when it goes. A bar drawn afresh in place of
+// one that has gone (the next view's) shows its pill at once. The animation library's shared-layout
+// machinery does this too, but would add about a tenth to the script bundle for this one use.
+
+const PILL_SPRING = { bounce: 0.3, duration: 0.6 };
+
+interface PillBox {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+}
+
+const shown: HTMLElement[] = [];
+let departed: { box: PillBox; bar: Element | null } | null = null;
+
+const barOf = (element: HTMLElement) => element.closest("[role=tablist]");
+
+function boxOf(element: HTMLElement): PillBox {
+  const { left, top, width, height } = element.getBoundingClientRect();
+  return { left, top, width, height };
+}
+
+// Engines without the CSS `linear()` easing (WebKit before Safari 17.2) throw on it: they get
+// a plain eased move of the same length instead of the spring's overshoot.
+const PLAIN_EASING = "ease-out";
+
+function supportsLinearEasing(): boolean {
+  try {
+    return typeof CSS !== "undefined" && CSS.supports("animation-timing-function", "linear(0, 1)");
+  } catch {
+    return false;
+  }
+}
+
+let springEasing: { easing: string; durationMs: number } | null = null;
+function pillEasing() {
+  if (!springEasing) {
+    const { ease, duration } = createGeneratorEasing(PILL_SPRING, 100, spring);
+    const durationMs = duration * 1000;
+    const easing = supportsLinearEasing() ? generateLinearEasing(ease, durationMs) : PLAIN_EASING;
+    springEasing = { easing, durationMs };
+  }
+  return springEasing;
+}
+
+/** Moves `element` from the box `from` (viewport coordinates) into its own place. */
+function glide(element: HTMLElement, from: PillBox) {
+  const to = boxOf(element);
+  if (typeof element.animate !== "function" || to.width === 0) return;
+  const { easing, durationMs } = pillEasing();
+  // The glide is decoration: if the engine refuses it anyway, the pill simply stands in its
+  // place. An exception here would escape the tab bar's layout effect and unmount the page.
+  try {
+    element.animate(
+      [
+        {
+          left: `${from.left - to.left}px`,
+          top: `${from.top - to.top}px`,
+          width: `${from.width}px`,
+          height: `${from.height}px`,
+        },
+        { left: "0px", top: "0px", width: `${to.width}px`, height: `${to.height}px` },
+      ],
+      { duration: durationMs, easing },
+    );
+  } catch (error) {
+    console.warn("The tab pill could not glide:", error);
+  }
+}
+
+function setHidden(element: HTMLElement | undefined, hidden: boolean) {
+  if (element) element.style.visibility = hidden ? "hidden" : "";
+}
+
+/** Call when a pill has been laid out in its new place. */
+export function pillArrived(element: HTMLElement) {
+  const lead = shown.at(-1);
+  const sameBar = departed !== null && departed.bar === barOf(element);
+  const from = sameBar ? departed!.box : lead ? boxOf(lead) : null;
+  departed = null;
+  setHidden(lead, true);
+  shown.push(element);
+  if (from) glide(element, from);
+}
+
+/** Call while a leaving pill is still in the document. */
+export function pillLeaving(element: HTMLElement) {
+  const index = shown.indexOf(element);
+  if (index === -1) return;
+  const wasLead = index === shown.length - 1;
+  shown.splice(index, 1);
+  if (!wasLead) return;
+  departed = { box: boxOf(element), bar: barOf(element) };
+  // A pill arriving in the same update (another tab of the same bar) takes over from here;
+  // otherwise the pill beneath comes back into view, gliding from where this one was.
+  queueMicrotask(() => {
+    if (departed === null) return;
+    const from = departed.box;
+    departed = null;
+    const lead = shown.at(-1);
+    if (lead) {
+      setHidden(lead, false);
+      glide(lead, from);
+    }
+  });
+}

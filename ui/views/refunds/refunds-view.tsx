@@ -1,0 +1,144 @@
+import { useCallback, useState } from "react";
+import { DollarSign } from "lucide-react";
+import { refundsApi, returnsApi } from "../../api";
+import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../../kit";
+import type { RefundRecord, ReturnRecord } from "../../model";
+import { RefundApproveForm } from "./refund-approve-form";
+import { RefundDetails } from "./refund-details";
+import { RefundProcessForm } from "./refund-process-form";
+import { RefundQueue } from "./refund-queue";
+import { ListFadeIn } from "../shared/list-fade-in";
+import { SearchField } from "../shared/search-field";
+import { RefundCard } from "./refund-card";
+import { refundFigures } from "./refund-figures";
+import { RefundFigureTiles } from "./refund-figure-tiles";
+import { filterRefunds } from "./refund-filter";
+import { reportFailure } from "../shared/report-failure";
+import { closeThenReload } from "../shared/close-then-reload";
+import { useDialog } from "../shared/use-dialog";
+import { useListWithAwaiting } from "../shared/use-list-with-awaiting";
+
+// FAILED and CANCELLED refunds have no tab of their own: they show under "All" only.
+const STATUS_TABS = [
+  { label: "All", value: "" },
+  { label: "Pending", value: "PENDING" },
+  { label: "Approved", value: "APPROVED" },
+  { label: "Processed", value: "PROCESSED" },
+];
+
+export const DENIAL_REASON = "Denied via UI";
+
+// Module-level so that the list hook sees the same functions on every drawing.
+const fetchRefunds = () => refundsApi.list({ limit: 100 });
+const fetchAwaitingRefund = () => returnsApi.getAwaitingRefund();
+
+/** The refunds page: figures, the returns awaiting a refund decision, and the refunds. */
+export function RefundsView() {
+  // Provided above the page's state, so that the provider stays still while the page redraws.
+  return (
+    <MotionFeatures>
+      <RefundsPage />
+    </MotionFeatures>
+  );
+}
+
+/**
+ * A keystroke of search redraws the page; the figures, the queue and the cards get the same
+ * props as before and are skipped, so only the search field and the list's order change.
+ */
+function RefundsPage() {
+  const {
+    items: refunds,
+    awaiting,
+    loading,
+    reload,
+  } = useListWithAwaiting<RefundRecord, ReturnRecord>(fetchRefunds, fetchAwaitingRefund);
+  const [searchText, setSearchText] = useState("");
+  const [statusTab, setStatusTab] = useState("");
+  const details = useDialog<RefundRecord>();
+  const approval = useDialog<ReturnRecord>();
+  const payment = useDialog<RefundRecord>();
+
+  const filtered = filterRefunds(refunds, searchText, statusTab);
+  const figures = refundFigures(refunds, awaiting.length);
+
+  // No busy state on purpose: a second press (confirmed again) sends another denial.
+  const deny = useCallback(
+    (target: ReturnRecord) => {
+      if (!window.confirm("Deny this refund?")) return;
+      refundsApi
+        .deny({ returnId: target.id, reason: DENIAL_REASON })
+        .then(reload)
+        .catch((error: unknown) => reportFailure("Failed to deny refund:", error));
+    },
+    [reload],
+  );
+
+  return (
+    <PageScaffold title="Refunds" description="Approve and process customer refunds">
+      <Entrance delay={0.1} className="mb-6">
+        <RefundFigureTiles figures={figures} />
+      </Entrance>
+
+      {awaiting.length > 0 && (
+        <Entrance delay={0.15} className="mb-8">
+          <RefundQueue awaiting={awaiting} onApprove={approval.open} onDeny={deny} />
+        </Entrance>
+      )}
+
+      <Entrance delay={0.2} className="mb-6">
+        <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
+      </Entrance>
+
+      <Entrance delay={0.25} className="mb-6">
+        <SearchField placeholder="Search refunds..." value={searchText} onChange={setSearchText} />
+      </Entrance>
+
+      {loading ? (
+        <LoadingSpinner />
+      ) : filtered.length === 0 ? (
+        <EmptyState icon={DollarSign}>No refunds found</EmptyState>
+      ) : (
+        <ListFadeIn className="space-y-3">
+          {filtered.map((refund, index) => (
+            <RefundCard
+              key={refund.id}
+              refund={refund}
+              index={index}
+              onOpen={details.open}
+              onProcess={payment.open}
+            />
+          ))}
+        </ListFadeIn>
+      )}
+
+      <Modal
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.refundId || "Refund Details"}
+      >
+        {details.opening && <RefundDetails refund={details.opening.target} onClose={details.close} />}
+      </Modal>
+
+      <Modal isOpen={approval.opening !== null} onClose={approval.close} title="Approve Refund" className="max-w-md">
+        {approval.opening && (
+          <RefundApproveForm
+            returnRecord={approval.opening.target}
+            onClose={approval.close}
+            onApproved={closeThenReload(approval.closerOf(approval.opening), reload)}
+          />
+        )}
+      </Modal>
+
+      <Modal isOpen={payment.opening !== null} onClose={payment.close} title="Process Refund" className="max-w-md">
+        {payment.opening && (
+          <RefundProcessForm
+            refund={payment.opening.target}
+            onClose={payment.close}
+            onProcessed={closeThenReload(payment.closerOf(payment.opening), reload)}
+          />
+        )}
+      </Modal>
+    </PageScaffold>
+  );
+}

@@ -1,0 +1,167 @@
+import { memo, useEffect, useRef, useState } from "react";
+import { AnimatePresence } from "motion/react";
+import * as m from "motion/react-m";
+import { ChevronDown, Funnel, Package, Plus, Search } from "lucide-react";
+import {
+  Button,
+  EmptyState,
+  Entrance,
+  Input,
+  LoadingSpinner,
+  Modal,
+  MotionFeatures,
+  PageScaffold,
+  Tabs,
+} from "../../kit";
+import type { ReturnRecord, ReturnStatus } from "../../model";
+import { ReturnCard } from "./return-card";
+import { ReturnCreateForm } from "./return-create-form";
+import { ReturnDetails } from "./return-details";
+import { ReturnsFiltersPanel } from "./returns-filters-panel";
+import { closeThenReload } from "../shared/close-then-reload";
+import { useDialog } from "../shared/use-dialog";
+import { useReturnList } from "./use-return-list";
+
+// Only the statuses of a return's way in have tabs; the filters panel offers all ten.
+const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = [
+  { label: "All", value: "" },
+  { label: "Requested", value: "REQUESTED" },
+  { label: "RMA Issued", value: "RMA_ISSUED" },
+  { label: "In Transit", value: "IN_TRANSIT" },
+  { label: "Received", value: "RECEIVED" },
+  { label: "Inspecting", value: "INSPECTING" },
+];
+
+/** The returns the service holds, filtered and searched by the service itself. */
+export function ReturnsView() {
+  // Provided above the page's state: a provider redrawn with the page would make React visit
+  // every card's animation on each keystroke in the search field.
+  return (
+    <MotionFeatures>
+      <ReturnsPage />
+    </MotionFeatures>
+  );
+}
+
+function ReturnsPage() {
+  const { returns, loading, fetchList, search } = useReturnList();
+  const [searchText, setSearchText] = useState("");
+  const [statusFilter, setStatusFilter] = useState<ReturnStatus | "">("");
+  const [filtersOpen, setFiltersOpen] = useState(false);
+  const details = useDialog<ReturnRecord>();
+  // The creation dialog has no record: each opening is its own token.
+  const creation = useDialog<true>();
+  // Kept beside the state for callbacks that outlive a drawing: a creation may finish after
+  // its dialog has gone and must reload with the filter of that moment.
+  const statusRef = useRef<ReturnStatus | "">("");
+
+  useEffect(() => {
+    void fetchList("");
+  }, [fetchList]);
+
+  // Tabs and the filters panel offer only return status codes (or "" for all).
+  function changeStatus(value: string) {
+    const status = value as ReturnStatus | "";
+    if (status === statusRef.current) return;
+    statusRef.current = status;
+    setStatusFilter(status);
+    void fetchList(status);
+  }
+
+  // A creation may finish after its dialog has gone: it closes only the opening it came from.
+  const reloadList = () => fetchList(statusRef.current);
+
+  return (
+    <>
+      <PageScaffold
+        title="Returns"
+        description="Manage return requests and processing"
+        action={
+          <Button size="md" onClick={() => creation.open(true)}>
+            <Plus className="h-4 w-4" />
+            New Return
+          </Button>
+        }
+      >
+        <Entrance className="mb-6" delay={0.05}>
+          <Tabs tabs={STATUS_TABS} activeTab={statusFilter} onTabChange={changeStatus} />
+        </Entrance>
+
+        <Entrance className="mb-6 flex flex-col gap-4 md:flex-row" delay={0.1}>
+          <div className="relative flex-1">
+            <Search
+              aria-hidden="true"
+              className="pointer-events-none absolute left-3 top-1/2 z-10 h-5 w-5 -translate-y-1/2 text-text-muted"
+            />
+            <Input
+              type="text"
+              placeholder="Search by RMA, order ID, customer name..."
+              className="pl-10"
+              value={searchText}
+              onChange={(event) => setSearchText(event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === "Enter") void search(searchText, statusRef.current);
+              }}
+            />
+          </div>
+          <Button
+            size="md"
+            variant={filtersOpen ? "primary" : "secondary"}
+            aria-expanded={filtersOpen}
+            onClick={() => setFiltersOpen((open) => !open)}
+          >
+            <Funnel className="h-4 w-4" />
+            Filters
+            <ChevronDown
+              className="h-4 w-4 transition-transform duration-150"
+              style={{ transform: filtersOpen ? "rotate(180deg)" : "rotate(0deg)" }}
+            />
+          </Button>
+        </Entrance>
+
+        <AnimatePresence initial={false}>
+          {filtersOpen && <ReturnsFiltersPanel status={statusFilter} onStatusChange={changeStatus} />}
+        </AnimatePresence>
+
+        <ReturnsContent loading={loading} returns={returns} onOpen={details.open} />
+      </PageScaffold>
+
+      <Modal
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.rmaNumber || "Return Details"}
+      >
+        {details.opening && <ReturnDetails record={details.opening.target} onClose={details.close} />}
+      </Modal>
+
+      <Modal isOpen={creation.opening !== null} onClose={creation.close} title="Create Return">
+        {creation.opening && (
+          <ReturnCreateForm
+            onClose={creation.close}
+            onCreated={closeThenReload(creation.closerOf(creation.opening), reloadList)}
+          />
+        )}
+      </Modal>
+    </>
+  );
+}
+
+interface ReturnsContentProps {
+  loading: boolean;
+  returns: ReturnRecord[];
+  onOpen: (record: ReturnRecord) => void;
+}
+
+// Typing in the search field redraws the page but changes nothing here: the list is the
+// service's last answer, so the cards are left alone until a search or filter lands.
+const ReturnsContent = memo(function ReturnsContent({ loading, returns, onOpen }: ReturnsContentProps) {
+  if (loading) return <LoadingSpinner />;
+  if (returns.length === 0) return <EmptyState icon={Package}>No returns found</EmptyState>;
+  return (
+    <m.div className="space-y-3" initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
+      {returns.map((record, index) => (
+        <ReturnCard key={String(record.id)} record={record} index={index} onOpen={onOpen} />
+      ))}
+    </m.div>
+  );
+});

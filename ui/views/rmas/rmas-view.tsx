@@ -1,0 +1,148 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import * as m from "motion/react-m";
+import { FileCheck } from "lucide-react";
+import { rmasApi } from "../../api";
+import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../../kit";
+import type { RmaRecord } from "../../model";
+import { RmaCard } from "./rma-card";
+import { RmaCountTiles } from "./rma-count-tiles";
+import { RmaDetails } from "./rma-details";
+import { daysLeft } from "./rma-days-left";
+import { filterRmas } from "./rma-filter";
+import { RmaReceiveForm } from "./rma-receive-form";
+import { reportFailure } from "../shared/report-failure";
+import { SearchField } from "../shared/search-field";
+import { closeThenReload } from "../shared/close-then-reload";
+import { useDialog } from "../shared/use-dialog";
+import { WindowedList } from "../shared/windowed-list";
+
+const STATUS_TABS = [
+  { label: "All", value: "" },
+  { label: "Active", value: "ACTIVE" },
+  { label: "Used", value: "USED" },
+  { label: "Expired", value: "EXPIRED" },
+  { label: "Cancelled", value: "CANCELLED" },
+];
+
+// A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
+const RMA_CARD_HEIGHT = 98;
+// 0.75rem between cards.
+const CARD_GAP = 12;
+const rmaKey = (rma: RmaRecord) => String(rma.id);
+
+/**
+ * Every RMA the service has issued. The whole list is fetched once per visit and after
+ * each successful action; tabs and search narrow it here, never at the service.
+ */
+export function RmasView() {
+  // Provided above the page's state: a provider redrawn with the page would make React visit
+  // every card's animation on each keystroke of search.
+  return (
+    <MotionFeatures>
+      <RmasPage />
+    </MotionFeatures>
+  );
+}
+
+function RmasPage() {
+  const [rmas, setRmas] = useState<RmaRecord[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [searchText, setSearchText] = useState("");
+  const [statusTab, setStatusTab] = useState("");
+  const details = useDialog<RmaRecord>();
+  const receipt = useDialog<RmaRecord>();
+
+  // Overlapping reloads are not ordered: whichever answer lands last is shown.
+  const reload = useCallback(async () => {
+    setLoading(true);
+    try {
+      setRmas(await rmasApi.list());
+    } catch (error) {
+      reportFailure("Failed to fetch RMAs:", error);
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  const scrollRef = useRef<HTMLDivElement>(null);
+  // A new filtered list only when its inputs change: the windowed list staggers the cards of
+  // each new list, and the filter over a long list is the costliest step of a drawing.
+  const filtered = useMemo(() => filterRmas(rmas, searchText, statusTab), [rmas, searchText, statusTab]);
+
+  return (
+    <>
+      <PageScaffold
+        title="RMA Management"
+        description="Track and manage Return Merchandise Authorizations"
+        scrollRef={scrollRef}
+      >
+        <Entrance className="mb-6" delay={0.05}>
+          <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
+        </Entrance>
+
+        <Entrance className="mb-6" delay={0.1}>
+          <SearchField placeholder="Search by RMA number or tracking..." value={searchText} onChange={setSearchText} />
+        </Entrance>
+
+        <Entrance className="mb-6" delay={0.15}>
+          <RmaCountTiles rmas={rmas} />
+        </Entrance>
+
+        {loading ? (
+          <LoadingSpinner />
+        ) : filtered.length === 0 ? (
+          <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
+        ) : (
+          <m.div initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
+            {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
+            <WindowedList
+              items={filtered}
+              getKey={rmaKey}
+              scrollRef={scrollRef}
+              estimatedHeight={RMA_CARD_HEIGHT}
+              gap={CARD_GAP}
+              renderItem={(rma, index, enters) => (
+                <RmaCard
+                  rma={rma}
+                  days={daysLeft(rma.expiresAt)}
+                  index={index}
+                  enters={enters}
+                  onOpen={details.open}
+                  onReceive={receipt.open}
+                />
+              )}
+            />
+          </m.div>
+        )}
+      </PageScaffold>
+
+      <Modal
+        isOpen={details.opening !== null}
+        onClose={details.close}
+        title={details.target?.rmaNumber || "RMA Details"}
+      >
+        {details.opening && (
+          <RmaDetails
+            rma={details.opening.target}
+            onClose={details.closerOf(details.opening)}
+            onUpdate={() => void reload()}
+          />
+        )}
+      </Modal>
+
+      <Modal isOpen={receipt.opening !== null} onClose={receipt.close} title="Receive Return">
+        {receipt.opening && (
+          <RmaReceiveForm
+            rma={receipt.opening.target}
+            onClose={receipt.close}
+            onReceived={closeThenReload(receipt.closerOf(receipt.opening), reload)}
+          />
+        )}
+      </Modal>
+    </>
+  );
+}
