@@ -2,10 +2,22 @@ import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import path from "node:path";
+import { apiOrigin as checkedApiOrigin, ORIGIN_STAMP } from "../scripts/api-origin.mjs";
 
-// One origin feeds both the interface and the host's connect-src; the Makefile passes
-// the same KESTRIX_API_ORIGIN to CMake and to this build.
-const apiOrigin = process.env.KESTRIX_API_ORIGIN ?? "https://localhost:8443";
+/**
+ * One origin feeds both the interface and the host's connect-src, checked by the same rule
+ * that the host build uses. A bad value ends the build on the rule's one line, not on a stack.
+ */
+function readApiOrigin(): string {
+  try {
+    return checkedApiOrigin();
+  } catch (error) {
+    console.error((error as Error).message);
+    process.exit(1);
+  }
+}
+
+const apiOrigin = readApiOrigin();
 
 const ROUTER_PRODUCTION_ENTRY = path.join(
   import.meta.dirname,
@@ -60,9 +72,23 @@ function singleScript(): Plugin {
   };
 }
 
+/**
+ * Leaves the origin the build was made for beside its output: the host build embeds an output
+ * only when it was made for the origin the host is built for.
+ */
+function originStamp(): Plugin {
+  return {
+    name: "kestrix-origin-stamp",
+    apply: "build",
+    generateBundle() {
+      this.emitFile({ type: "asset", fileName: ORIGIN_STAMP, source: `${apiOrigin}\n` });
+    },
+  };
+}
+
 export default defineConfig({
   root: import.meta.dirname,
-  plugins: [react(), tailwindcss(), leanRouter(), singleScript()],
+  plugins: [react(), tailwindcss(), leanRouter(), singleScript(), originStamp()],
   define: {
     __KESTRIX_API_ORIGIN__: JSON.stringify(apiOrigin),
   },

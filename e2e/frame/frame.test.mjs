@@ -6,6 +6,7 @@ import { after, before, test } from "node:test";
 import { launchChromium, newPage } from "../lib/browser.mjs";
 import { buildDist, REPO_DIR } from "../lib/dist.mjs";
 import { serveDist } from "../lib/serve-dist.mjs";
+import { ORIGIN_STAMP } from "../../scripts/api-origin.mjs";
 
 // Nothing listens there: the views' requests fail at once, which they survive by design.
 const API_ORIGIN = "https://127.0.0.1:9";
@@ -41,6 +42,10 @@ test("the build is the five documents, and the entry document loads them without
   for (const entry of await readdir(distDir, { recursive: true, withFileTypes: true })) {
     if (entry.isFile()) files.push(path.relative(distDir, path.join(entry.parentPath, entry.name)));
   }
+  // Beside the documents, the build notes the service origin it was made for; the host never
+  // serves that note.
+  assert.equal((await readFile(path.join(distDir, ORIGIN_STAMP), "utf8")).trim(), API_ORIGIN);
+  files.splice(files.indexOf(ORIGIN_STAMP), 1);
   const js = files.filter((name) => /^assets\/index-[\w-]{8}\.js$/.test(name));
   const css = files.filter((name) => /^assets\/index-[\w-]{8}\.css$/.test(name));
   assert.equal(files.length, 5, files.join(", "));

@@ -40,7 +40,12 @@ const probeUrl = (path) => `http://127.0.0.1:${probe.address().port}${path}`;
 
 /** Opens `path` in the window; resolves to what the page got: its entry script and the text served. */
 async function open(path) {
-  await navigate(session, `kestrix://localhost${path}`);
+  const url = `kestrix://localhost${path}`;
+  await navigate(session, url);
+  // On a loaded machine the driver may answer before the new document has replaced the old
+  // one; a script started in the old one dies with it ("not called before the unload event").
+  await waitFor(async () => (await execute(session, 'return document.readyState === "complete" && location.href')) === url,
+    { what: `${url} to finish loading` });
   return executeAsync(session, `
     const done = arguments[arguments.length - 1];
     const script = document.querySelector('script[type="module"]');

@@ -9,6 +9,7 @@ import { existsSync } from "node:fs";
 import { mkdir, readdir, readFile, rename, rm } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { apiOrigin as checkedApiOrigin, DEFAULT_API_ORIGIN } from "../../scripts/api-origin.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const REPO_DIR = path.resolve(here, "../..");
@@ -90,11 +91,18 @@ async function buildOnce(apiOrigin) {
 
 /**
  * Builds ui/ with KESTRIX_API_ORIGIN=apiOrigin into e2e/.cache/dist-<slug>/<fingerprint>/
- * (once per process and origin) and resolves to that directory.
+ * (once per process and origin) and resolves to that directory. The origin passes the same
+ * rule as the real builds; a refused one rejects with the rule's line.
  * @param {{ apiOrigin?: string }} [options]
  * @returns {Promise<string>}
  */
-export function buildDist({ apiOrigin = "https://localhost:8443" } = {}) {
+export function buildDist({ apiOrigin: requested = DEFAULT_API_ORIGIN } = {}) {
+  let apiOrigin;
+  try {
+    apiOrigin = checkedApiOrigin(requested);
+  } catch (error) {
+    return Promise.reject(error);
+  }
   if (!builds.has(apiOrigin)) {
     const pending = buildOnce(apiOrigin);
     pending.catch(() => builds.delete(apiOrigin));

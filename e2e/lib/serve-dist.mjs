@@ -4,6 +4,7 @@ import { createHash } from "node:crypto";
 import { readdir, readFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import path from "node:path";
+import { ORIGIN_STAMP } from "../../scripts/api-origin.mjs";
 
 const MEDIA_TYPES = {
   ".html": "text/html",
@@ -87,6 +88,7 @@ async function loadDocuments(distDir) {
       if (entry.isDirectory()) await walk(full);
       else if (entry.isFile()) {
         const key = "/" + path.relative(distDir, full).split(path.sep).join("/");
+        if (key === `/${ORIGIN_STAMP}`) continue; // the build's note, which the host never serves
         documents.set(key, await readFile(full));
       }
     }

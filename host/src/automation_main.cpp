@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         else if (arg == "--print-menu") options.shell.print_menu = true;
         else if (arg == "--report-paint") options.shell.report_paint = true;
         else if (arg == "--no-automation") options.shell.automation = false;
+        else if (arg == "--page-script" && i + 1 < argc) options.shell.page_script = argv[++i];
         else {
             std::fprintf(stderr, "kestrix-automation: unknown argument %s\n", argv[i]);
             return 2;

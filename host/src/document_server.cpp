@@ -6,8 +6,9 @@
 
 namespace kestrix {
 
-std::string served_policy(const AssetTable& table, std::string_view content_policy, std::string_view key) {
-    ContentPolicy policy = parse_policy(content_policy);
+std::string served_policy(const AssetTable& table, const SecuritySettings& security, std::string_view key) {
+    if (!security.add_script_hashes) return security.content_policy;
+    ContentPolicy policy = parse_policy(security.content_policy);
     std::vector<std::string_view> sources{"'self'"};
     const auto tokens = table.script_hashes(key);
     sources.insert(sources.end(), tokens.begin(), tokens.end());
@@ -15,14 +16,14 @@ std::string served_policy(const AssetTable& table, std::string_view content_poli
     return format_policy(policy);
 }
 
-DocumentResponse serve_document(const AssetTable& table, std::string_view content_policy,
+DocumentResponse serve_document(const AssetTable& table, const SecuritySettings& security,
                                 std::string_view request_path) {
     for (const std::string& key : candidate_keys(key_for_path(request_path))) {
         auto body = table.get(key);
         if (!body) continue;
         DocumentResponse response{200, std::string(media_type_for(key, *body)), std::move(*body), {}};
         if (response.media_type == "text/html")
-            response.headers.emplace_back("Content-Security-Policy", served_policy(table, content_policy, key));
+            response.headers.emplace_back("Content-Security-Policy", served_policy(table, security, key));
         return response;
     }
     return {404, "text/plain", "not found", {}};

@@ -28,6 +28,7 @@ TEST(EmbeddedAssets, EveryDocumentOfTheBuildIsFoundAndDecodesExactly) {
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dist)) {
         if (!entry.is_regular_file()) continue;
+        if (entry.path().filename() == ".kestrix-api-origin") continue; // the build's note, not a page document
         ++files;
         std::string key = "/";
         key += fs::relative(entry.path(), dist).generic_string();
@@ -40,6 +41,7 @@ TEST(EmbeddedAssets, EveryDocumentOfTheBuildIsFoundAndDecodesExactly) {
     }
     EXPECT_EQ(table.documents.entries.size(), files);
     EXPECT_TRUE(table.get("/index.html"));
+    EXPECT_FALSE(table.documents.find("/.kestrix-api-origin"));
 }
 
 TEST(EmbeddedAssets, NearMissesAreNotFound) {

@@ -14,6 +14,14 @@ namespace {
 constexpr const char* policy_text =
     "default-src 'self'; connect-src 'self' https://localhost:8443; img-src 'self' data: https:; "
     "style-src 'self' 'unsafe-inline'";
+SecuritySettings security_with(std::string policy, bool add_script_hashes = true) {
+    SecuritySettings s;
+    s.content_policy = std::move(policy);
+    s.add_script_hashes = add_script_hashes;
+    return s;
+}
+
+const SecuritySettings security = security_with(policy_text);
 constexpr const char* token = "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='";
 const std::string entry = "<!doctype html><html lang=\"en\"><div id=\"root\"></div></html>";
 const std::string stylesheet = "body{margin:0}";
@@ -57,7 +65,7 @@ TEST(DocumentServer, ResolvesPathsThroughTheFallbacks) {
         {"/%FF", entry},
     };
     for (const auto& [path, body] : cases) {
-        const auto r = serve_document(table.table(), policy_text, path);
+        const auto r = serve_document(table.table(), security, path);
         EXPECT_EQ(r.status, 200) << path;
         EXPECT_EQ(r.body, body) << path;
     }
@@ -65,7 +73,7 @@ TEST(DocumentServer, ResolvesPathsThroughTheFallbacks) {
 
 TEST(DocumentServer, StylesheetHasItsTypeAndNoPolicy) {
     const auto table = fixture();
-    const auto r = serve_document(table.table(), policy_text, "/assets/index-X3a_QyPN.css");
+    const auto r = serve_document(table.table(), security, "/assets/index-X3a_QyPN.css");
     EXPECT_EQ(r.media_type, "text/css");
     EXPECT_TRUE(r.headers.empty());
 }
@@ -73,7 +81,7 @@ TEST(DocumentServer, StylesheetHasItsTypeAndNoPolicy) {
 TEST(DocumentServer, HtmlCarriesTheConfiguredDirectivesAndScriptSource) {
     const auto table = fixture();
     for (const char* path : {"/", "/rmas", "/returns/"}) {
-        const auto r = serve_document(table.table(), policy_text, path);
+        const auto r = serve_document(table.table(), security, path);
         EXPECT_EQ(r.media_type, "text/html");
         ASSERT_EQ(r.headers.size(), 1u) << "only the policy header is added";
         const std::string* csp = header(r, "Content-Security-Policy");
@@ -91,14 +99,24 @@ TEST(DocumentServer, HtmlCarriesTheConfiguredDirectivesAndScriptSource) {
 
 TEST(DocumentServer, DocumentTokensFollowTheGlobalOnes) {
     const testing::TestTable table({{"/index.html", entry}}, {}, {"'sha256-a'", "'sha256-b'"});
-    const auto d = directives_of(served_policy(table.table(), "default-src 'self'", "/index.html"));
+    const auto d = directives_of(served_policy(table.table(), security_with("default-src 'self'"), "/index.html"));
     EXPECT_EQ(d.at("script-src"), (std::vector<std::string>{"'self'", "'sha256-a'", "'sha256-b'"}));
+}
+
+TEST(DocumentServer, WithoutScriptHashesHtmlCarriesTheConfiguredPolicyUnchanged) {
+    const auto table = fixture();
+    const SecuritySettings as_configured = security_with(policy_text, false);
+    for (const char* path : {"/", "/rmas"}) {
+        const auto r = serve_document(table.table(), as_configured, path);
+        ASSERT_EQ(r.headers.size(), 1u) << path;
+        EXPECT_EQ(*header(r, "Content-Security-Policy"), policy_text) << path;
+    }
 }
 
 TEST(DocumentServer, NotFoundOnlyWhenTheEntryDocumentIsMissing) {
     const testing::TestTable without_entry({{"/marlo.svg", "<svg/>"}}, {{"/index.html", "corrupt"}});
-    EXPECT_EQ(serve_document(without_entry.table(), policy_text, "/marlo.svg").status, 200);
-    const auto r = serve_document(without_entry.table(), policy_text, "/rmas");
+    EXPECT_EQ(serve_document(without_entry.table(), security, "/marlo.svg").status, 200);
+    const auto r = serve_document(without_entry.table(), security, "/rmas");
     EXPECT_EQ(r.status, 404);
     EXPECT_TRUE(r.headers.empty());
 }

@@ -2,7 +2,11 @@
 // (22-bit window), computes the script-hash token and writes a C++ source that defines the
 // static asset table.
 //
-//   kestrix-embed <dist dir> <output .cpp>
+//   kestrix-embed <dist dir> <output .cpp> <service origin>
+//
+// The interface build leaves the origin it was built for in <dist dir>/.kestrix-api-origin. An
+// interface built for another origin would call a service the host's policy blocks, so the
+// embedder stops rather than embed it. The stamp itself is not a document.
 #include "kestrix/perfect_hash_builder.hpp"
 
 #include <brotli/encode.h>
@@ -20,6 +24,8 @@ namespace fs = std::filesystem;
 using namespace kestrix;
 
 namespace {
+
+constexpr const char* origin_stamp = ".kestrix-api-origin";
 
 struct Document {
     std::string key;
@@ -97,6 +103,7 @@ std::vector<Document> collect(const fs::path& dist) {
     for (const auto& entry : fs::recursive_directory_iterator(dist)) {
         if (!entry.is_regular_file()) continue;
         const std::string rel = fs::relative(entry.path(), dist).generic_string();
+        if (rel == origin_stamp) continue;
         docs.push_back({"/" + rel, compress(read_file(entry.path()), entry.path())});
     }
     std::sort(docs.begin(), docs.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
@@ -124,12 +131,23 @@ void write_map(std::ostream& out, const std::string& name, const PerfectHashPlan
 
 } // namespace
 
+void require_built_for(const fs::path& dist, const std::string& origin) {
+    const fs::path stamp = dist / origin_stamp;
+    const std::string rebuild = ": build the interface again with KESTRIX_API_ORIGIN=" + origin + " (scripts/build)";
+    if (!fs::is_regular_file(stamp)) fail(dist.string() + " does not say which service origin it was built for" + rebuild);
+    std::string built_for = read_file(stamp);
+    while (!built_for.empty() && (built_for.back() == '\n' || built_for.back() == '\r')) built_for.pop_back();
+    if (built_for != origin)
+        fail(dist.string() + " was built for the service origin " + built_for + ", not " + origin + rebuild);
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) fail("usage: kestrix-embed <dist dir> <output .cpp>");
+    if (argc != 4) fail("usage: kestrix-embed <dist dir> <output .cpp> <service origin>");
     const fs::path dist = argv[1];
     const fs::path output = argv[2];
     if (!fs::is_regular_file(dist / "index.html"))
         fail(dist.string() + " has no index.html: build the interface first (npm run build in ui/)");
+    require_built_for(dist, argv[3]);
 
     const auto docs = collect(dist);
     std::vector<std::string> keys, values, html_keys, html_values;

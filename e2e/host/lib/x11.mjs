@@ -17,12 +17,16 @@ export async function findWindows(title, { pid } = {}) {
   if (pid) args.push('--pid', pid);
   const escaped = title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
   args.push('--name', `^${escaped}$`);
+  let ids;
   try {
     const out = await xdotool(...args);
-    return out ? out.split('\n').map(Number) : [];
+    ids = out ? out.split('\n').map(Number) : [];
   } catch {
     return []; // xdotool search exits 1 when nothing matches
   }
+  // xdotool's match ignores case and looks beyond the title; keep only the exact titles.
+  const named = await Promise.all(ids.map((id) => xdotool('getwindowname', id).catch(() => null)));
+  return ids.filter((_, i) => named[i] === title);
 }
 
 /** Waits until a visible window titled `title` exists and returns its id. */
@@ -40,8 +44,8 @@ export async function windowSize(id) {
 }
 
 /** Gives the window the keyboard: pointer inside it, then focus (there is no window manager). */
-export async function focusWindow(id) {
-  await xdotool('mousemove', '--window', id, 100, 100);
+export async function focusWindow(id, { x = 100, y = 100 } = {}) {
+  await xdotool('mousemove', '--window', id, x, y);
   await xdotool('windowfocus', '--sync', id);
 }
 
@@ -54,4 +58,10 @@ export async function pressKeys(id, keys) {
 /** Saves a screenshot of the whole screen (ImageMagick's import) to `file`. */
 export async function screenshotScreen(file) {
   await run('import', ['-window', 'root', file]);
+}
+
+/** The window's X property `name` as xprop prints it ("NAME(TYPE) = value"), or '' when unset. */
+export async function windowProperty(id, name) {
+  const { stdout } = await run('xprop', ['-id', String(id), name]);
+  return stdout.trim();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The whole answer to a request for an embedded document. Neutral: the shell only translates it.
 #include "kestrix/asset_table.hpp"
+#include "kestrix/host_settings.hpp"
 
 #include <string>
 #include <string_view>
@@ -16,13 +17,12 @@ struct DocumentResponse {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
-// `content_policy` is the configured policy text; HTML documents get it with a script-src of
-// 'self' and their script hash tokens.
-DocumentResponse serve_document(const AssetTable& table, std::string_view content_policy,
+// HTML documents carry the configured policy; when the settings let the shell add script
+// hashes, with a script-src of 'self' and the document's script hash tokens.
+DocumentResponse serve_document(const AssetTable& table, const SecuritySettings& security,
                                 std::string_view request_path);
 
 // The policy header value for an HTML document.
-std::string served_policy(const AssetTable& table, std::string_view content_policy,
-                          std::string_view key);
+std::string served_policy(const AssetTable& table, const SecuritySettings& security, std::string_view key);
 
 } // namespace kestrix

@@ -41,7 +41,8 @@ struct MainWindowSpec {
     bool accept_first_mouse = false;
     bool drag_drop = true;
     bool zoom_hotkeys = false;
-    bool incognito = false;
+    // No private-browsing switch: the shell's web context is always ephemeral, so no cookies,
+    // caches or site data (customer records among them) stay on the desk's disk.
     bool extensions = false;
     bool javascript_disabled = false;
     bool link_previews = true;
@@ -51,7 +52,7 @@ struct MainWindowSpec {
 struct SecuritySettings {
     std::string content_policy;
     bool freeze_prototype = false;
-    bool add_script_hashes = true; // the shell lists script hashes in served HTML policies
+    bool add_script_hashes = true; // false: HTML documents carry content_policy exactly as written
     bool local_file_scheme = false;
     std::vector<std::string> local_file_scope;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kestrix {
 
@@ -15,6 +16,7 @@ struct ShellTestOptions {
     bool console_to_stdout = false;
     bool print_menu = false;      // print the shown menu bar once the window is up
     bool report_paint = false;    // print the page's first contentful paint (epoch ms)
+    std::string page_script;      // run in the page once it has loaded (empty: none)
 };
 
 class ShellBuilder {

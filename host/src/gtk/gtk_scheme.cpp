@@ -15,7 +15,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
     const auto& context = *static_cast<const HostContext*>(user_data);
     const char* path = webkit_uri_scheme_request_get_path(request);
     DocumentResponse answer =
-        serve_document(*context.documents, context.settings.security.content_policy, path ? path : "");
+        serve_document(*context.documents, context.settings.security, path ? path : "");
     if (answer.status == 404) {
         g_error_ptr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found"));
         webkit_uri_scheme_request_finish_error(request, error.get());

@@ -1,9 +1,12 @@
 #include "gtk_window.hpp"
 
 #include "gtk_desk_certificate.hpp"
+#include "gtk_keys.hpp"
 #include "gtk_menu.hpp"
+#include "gtk_page_script.hpp"
 #include "gtk_paint_report.hpp"
 #include "gtk_scheme.hpp"
+#include "gtk_script_dialog.hpp"
 #include "kestrix/request_path.hpp"
 
 #include <string>
@@ -71,13 +74,17 @@ WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowS
                                               settings.get(), "is-controlled-by-automation", automation_view,
                                               nullptr));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view)); // the window owns the view from here
-    // window.close() from the page, or a WebDriver session ending, closes the window.
-    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
+    // A WebDriver session ends by asking the view to close; the release program's window
+    // closes only at the person's request, never because the page called window.close().
+    if (automation_view) g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_window_close), window);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     present_desk_certificate(view, shell.context->settings);
+    show_script_dialogs_as_window_dialogs(view, shell.context->settings.product_name);
+    give_page_keys_first(GTK_WINDOW(window));
     add_window_actions(GTK_APPLICATION_WINDOW(window), view);
 
     if (shell.test.report_paint) report_first_paint(view);
+    if (!shell.test.page_script.empty()) run_script_after_load(view, shell.test.page_script);
     if (!automation_view) {
         const std::string uri = std::string(scheme_name) + "://localhost" + start_path(spec.content_path);
         webkit_web_view_load_uri(view, uri.c_str());
