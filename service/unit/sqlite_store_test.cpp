@@ -83,13 +83,18 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     Workflow wf(*store, Policy{});
     ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 1);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 2);
+  // A database from before the RMA list's index gains it on the next start.
+  scalar("DROP INDEX rmas_newest_first");
+  scalar("PRAGMA user_version = 1");
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     std::int64_t total = 0;
     store->read([&](StoreSession& s) { total = s.return_stats(0).total_returns; });
     EXPECT_EQ(total, 1);
   }
+  EXPECT_EQ(scalar("PRAGMA user_version"), 2);
+  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'rmas_newest_first'"), 1);
   scalar("PRAGMA user_version = 99");
   EXPECT_THROW(open_store("sqlite:" + path_, SyncMode::Full), StoreError);
 }

@@ -42,6 +42,10 @@ class Listener : public std::enable_shared_from_this<Listener> {
   void on_accept(boost::system::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;  // shutting down
     if (!ec) {
+      // An answer's last segment must not wait for the client's delayed acknowledgement of the
+      // one before (Nagle): over TLS that held every list answer back by about 40 ms.
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       if (tls_)
         start_tls_session(std::move(socket), *tls_, shared_);
       else
@@ -144,6 +148,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   for (int i = 1; i < options.threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
   ioc.run();
   for (auto& t : workers) t.join();
+  // Streamed answers still being written read the database, which closes once we return.
+  shared.abandon = true;
+  for (int i = 0; shared.writers.load() > 0 && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // Keep late signals ignored while the database closes (clearing the set would restore the
   // default action, which kills).
   boost::system::error_code ignored;

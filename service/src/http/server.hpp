@@ -24,6 +24,9 @@ struct ServerShared {
   const CorsPolicy& cors;
   std::atomic<int> in_flight{0};
   std::atomic<bool> stopping{false};
+  // Threads writing streamed answers, and the signal for them to give up (the server is down).
+  std::atomic<int> writers{0};
+  std::atomic<bool> abandon{false};
 };
 
 inline constexpr std::size_t BODY_LIMIT = 64 * 1024;

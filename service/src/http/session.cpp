@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "http/body_channel.hpp"
+#include "http/compression.hpp"
 #include "http/errors.hpp"
 
 namespace kestrix::http {
@@ -38,7 +40,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       requires(!std::is_same_v<Stream, beast::tcp_stream>)
       : stream_(std::move(socket), tls), shared_(shared) {}
 
-  ~Session() { end_request(); }
+  ~Session() {
+    if (channel_) channel_->close();
+    end_request();
+  }
 
   void run() {
     net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->start(); });
@@ -104,6 +109,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     r.target = std::string(req.target());
     r.body = req.body();
     if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
+    if (auto it = req.find(bhttp::field::accept_encoding); it != req.end())
+      r.accept_encoding = std::string(it->value());
+    coding_ = choose_coding(r.accept_encoding);
     begin_request();
     Response out;
     if (req.method() == bhttp::verb::options) {
@@ -120,23 +128,93 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   void answer_failure(int status, const char* message) {
     begin_request();
     const auto& req = parser_->get();
-    send(Response{status, error_body(message), {}}, false, std::string(req.method_string()),
+    coding_ = ContentCoding::Identity;
+    send(Response{status, error_body(message), {}, {}}, false, std::string(req.method_string()),
          std::string(req.target()));
   }
 
+  template <class Message>
+  void set_headers(Message& m, Response& out, bool json, bool compressed) {
+    m.version(11);
+    m.result(static_cast<unsigned>(out.status));
+    if (json) {
+      m.set(bhttp::field::content_type, "application/json; charset=utf-8");
+      // Whether an answer is compressed depends on the request's Accept-Encoding.
+      add_vary(out.headers, "Accept-Encoding");
+    }
+    if (compressed) m.set(bhttp::field::content_encoding, coding_token(coding_));
+    m.set(bhttp::field::cache_control, "no-store");
+    for (auto& [name, value] : out.headers) m.insert(name, value);
+  }
+
   void send(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    if (out.stream) return send_streamed(std::move(out), keep_alive, method, target);
     res_ = {};
-    res_.version(11);
-    res_.result(static_cast<unsigned>(out.status));
-    if (!out.body.empty()) res_.set(bhttp::field::content_type, "application/json; charset=utf-8");
-    res_.set(bhttp::field::cache_control, "no-store");
-    for (auto& [name, value] : out.headers) res_.insert(name, value);
-    res_.body() = std::move(out.body);
+    const bool compressed = coding_ != ContentCoding::Identity && out.body.size() >= COMPRESS_FROM;
+    set_headers(res_, out, !out.body.empty(), compressed);
+    res_.body() = compressed ? compress(coding_, out.body) : std::move(out.body);
     res_.keep_alive(keep_alive && !shared_.stopping);
     res_.prepare_payload();
     log(method, target, out.status);
     beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
     bhttp::async_write(stream_, res_, beast::bind_front_handler(&Session::on_write, this->shared_from_this()));
+  }
+
+  // The body is written by a thread of its own straight from the database, and sent in chunks
+  // as it comes; the request stays in flight until the last chunk is out.
+  void send_streamed(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    head_ = {};
+    set_headers(head_, out, true, coding_ != ContentCoding::Identity);
+    head_.keep_alive(keep_alive && !shared_.stopping);
+    head_.chunked(true);
+    channel_ = std::make_shared<BodyChannel>(shared_.abandon);
+    if (!start_body_writer(channel_, std::move(out.stream), coding_, shared_)) {
+      channel_.reset();
+      coding_ = ContentCoding::Identity;
+      return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}},
+                  keep_alive, method, target);
+    }
+    log(method, target, out.status);
+    head_serializer_.emplace(head_);
+    beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
+    bhttp::async_write_header(stream_, *head_serializer_,
+                              beast::bind_front_handler(&Session::on_piece_written, this->shared_from_this()));
+  }
+
+  void on_piece_written(beast::error_code ec, std::size_t) {
+    if (ec) {
+      channel_->close();
+      channel_.reset();
+      return end_request();
+    }
+    send_next_piece();
+  }
+
+  void send_next_piece() {
+    auto piece = channel_->take();
+    if (!piece) {
+      channel_->when_ready([self = this->shared_from_this()] {
+        net::post(self->stream_.get_executor(), [self] { self->send_next_piece(); });
+      });
+      return;
+    }
+    beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
+    if (!piece->last) {
+      piece_ = std::move(piece->bytes);
+      return net::async_write(stream_, bhttp::make_chunk(net::buffer(piece_)),
+                              beast::bind_front_handler(&Session::on_piece_written, this->shared_from_this()));
+    }
+    channel_.reset();
+    // A body cut short ends without its last chunk: the client sees a failed transfer, never
+    // a short list it could take for the whole.
+    if (!piece->complete) return end_request();
+    net::async_write(stream_, bhttp::make_chunk_last(),
+                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                       self->end_request();
+                       if (ec) return;
+                       if (!self->head_.keep_alive()) return self->do_close();
+                       self->do_read();
+                     });
   }
 
   // One line per request: never a body, a query or anything a customer typed.
@@ -191,6 +269,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> res_;
+  ContentCoding coding_ = ContentCoding::Identity;
+  bhttp::response<bhttp::empty_body> head_;
+  std::optional<bhttp::response_serializer<bhttp::empty_body>> head_serializer_;
+  std::shared_ptr<BodyChannel> channel_;
+  std::string piece_;
   std::chrono::steady_clock::time_point started_;
 };
 

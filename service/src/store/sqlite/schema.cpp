@@ -233,6 +233,9 @@ constexpr Migration MIGRATIONS[] = {
        db.exec(SCHEMA_V1);
        seed_counters(db);
      }},
+    // The RMA list is written out while it is read: walking this index yields it in order at
+    // once, where ORDER BY alone sorted every RMA in memory before the first could be sent.
+    {2, [](Connection& db) { db.exec("CREATE INDEX rmas_newest_first ON rmas(authorized_at, id)"); }},
 };
 
 int user_version(Connection& db) {
