@@ -13,7 +13,8 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.sync, SyncMode::Full);
 
   p = parse_options({"--plain-http", "--listen", "[::1]:9000", "--allow-origin", "http://a", "--allow-origin", "http://b",
-                     "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200"});
+                     "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200",
+                     "--max-connections", "300"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.listen_address, "::1");
   EXPECT_EQ(p.options.listen_port, 9000);
@@ -22,6 +23,7 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.sync, SyncMode::Normal);
   EXPECT_EQ(p.options.rma_days, 14);
   EXPECT_EQ(p.options.seed_demo, 200);
+  EXPECT_EQ(p.options.max_connections, 300);
 }
 
 TEST(Options, RefusalsSayWhy) {
@@ -35,6 +37,7 @@ TEST(Options, RefusalsSayWhy) {
       {{"--plain-http", "--rma-days", "0"}, "--rma-days"},
       {{"--plain-http", "--review-above", "-5"}, "--review-above"},
       {{"--plain-http", "--db"}, "needs a value"},
+      {{"--plain-http", "--max-connections", "0"}, "--max-connections"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);

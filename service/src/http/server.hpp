@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "http/connection_table.hpp"
 #include "http/cors.hpp"
 #include "http/router.hpp"
 
@@ -16,12 +17,14 @@ struct ServerOptions {
   bool tls = true;
   std::string cert_file, key_file;
   int threads = 2;
+  int max_connections = 0;  // 0: derived from the descriptor limit
 };
 
 // What every connection shares.
 struct ServerShared {
   const Router& router;
   const CorsPolicy& cors;
+  ConnectionTable& connections;
   std::atomic<int> in_flight{0};
   std::atomic<bool> stopping{false};
   // Threads writing streamed answers, and the signal for them to give up (the server is down).

@@ -28,6 +28,10 @@ namespace {
 // long before it is closed); a slow writer cannot hold a connection open for ever.
 constexpr auto READ_TIMEOUT = std::chrono::seconds(15);
 constexpr auto WRITE_TIMEOUT = std::chrono::seconds(30);
+// A new connection must have sent its first request's headers (after the TLS handshake) this
+// soon: an honest client does so at once, and a flood of connections that never do cannot
+// hold their places for long.
+constexpr auto FIRST_HEADERS_TIMEOUT = std::chrono::seconds(5);
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
 constexpr std::size_t DRAIN_BYTES = 4 * 1024 * 1024;
 
@@ -51,10 +55,15 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
  private:
   void start() {
+    connected_ = std::chrono::steady_clock::now();
+    slot_ = shared_.connections.admit([weak = this->weak_from_this()] {
+      if (auto self = weak.lock()) net::post(self->stream_.get_executor(), [self] { self->shed(); });
+    });
+    if (!slot_) return;  // every place is answering a request: this connection is refused
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
       do_read();
     } else {
-      beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+      beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
       stream_.async_handshake(net::ssl::stream_base::server,
                               beast::bind_front_handler(&Session::on_handshake, this->shared_from_this()));
     }
@@ -69,7 +78,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     parser_.emplace();
     parser_->body_limit(BODY_LIMIT);
     parser_->header_limit(HEADER_LIMIT);
-    beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+    if (answered_)
+      beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+    else
+      beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
     bhttp::async_read_header(stream_, buffer_, *parser_,
                              beast::bind_front_handler(&Session::on_header, this->shared_from_this()));
   }
@@ -77,6 +89,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   // From its header on, a request counts as in flight: a shutdown lets it finish.
   void on_header(beast::error_code ec, std::size_t) {
     if (ec) return on_read(ec, 0);
+    // The first request's body keeps the usual allowance, counted from the connection's start.
+    if (!answered_) beast::get_lowest_layer(stream_).expires_at(connected_ + READ_TIMEOUT);
     begin_request();
     bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, this->shared_from_this()));
   }
@@ -100,6 +114,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       return answer_failure(400, "Malformed HTTP request");
     }
     if (ec) return end_request();  // time-out, reset or cancelled: the connection is gone
+    ConnectionTable::serving(slot_);
     handle(parser_->get());
   }
 
@@ -213,7 +228,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
                        self->end_request();
                        if (ec) return;
                        if (!self->head_.keep_alive()) return self->do_close();
-                       self->do_read();
+                       self->next_request();
                      });
   }
 
@@ -229,7 +244,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     end_request();
     if (ec) return;
     if (!res_.keep_alive()) return do_close();
+    next_request();
+  }
+
+  void next_request() {
+    answered_ = true;
+    ConnectionTable::waiting(slot_);
     do_read();
+  }
+
+  // Another connection needs the place: closing the socket ends whatever waits on it.
+  void shed() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(stream_).socket().close(ignored);
   }
 
   void do_close() {
@@ -274,6 +301,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   std::optional<bhttp::response_serializer<bhttp::empty_body>> head_serializer_;
   std::shared_ptr<BodyChannel> channel_;
   std::string piece_;
+  ConnectionTable::Handle slot_;
+  std::chrono::steady_clock::time_point connected_;
+  bool answered_ = false;
   std::chrono::steady_clock::time_point started_;
 };
 
