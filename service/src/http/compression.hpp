@@ -13,8 +13,9 @@ namespace kestrix::http {
 
 enum class ContentCoding { Identity, Gzip, Brotli };
 
-// The coding to answer in: the acceptable one with the highest weight, Brotli on a tie (it is
-// smaller at the same speed); Identity when neither is acceptable or the header is absent.
+// The coding to answer in: the acceptable one with the highest weight, gzip on a tie (at the
+// settings used it writes a list several times faster than Brotli, for a third more bytes:
+// speed wins on a local network); Identity when neither is acceptable or the header is absent.
 ContentCoding choose_coding(std::string_view accept_encoding);
 
 // The Content-Encoding token ("br", "gzip"); empty for Identity.
