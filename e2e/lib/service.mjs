@@ -93,7 +93,7 @@ export function serviceRequest(service, method, path, options = {}) {
 }
 
 /**
- * startService({dbPath?, allowOrigins?, args?, tls?, desk?}) →
+ * startService({dbPath?, allowOrigins?, args?, tls?, desk?, launcher?}) →
  *   {origin, baseUrl, port, dbPath, process, output(), stop(signal?), kill9()}
  * Without dbPath a fresh temporary database is used and removed when the service stops.
  * `desk` ({cert, key} PEM texts) is the desk certificate the test's own requests present, for
@@ -121,7 +121,11 @@ export async function startService(options = {}) {
   for (const origin of options.allowOrigins ?? []) args.push('--allow-origin', origin);
   args.push(...(options.args ?? []));
 
-  const child = spawn(SERVICE_BINARY, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  // `launcher`: a command that execs the service (e.g. prlimit with other resource limits).
+  const launcher = options.launcher ?? [];
+  const child = launcher.length
+    ? spawn(launcher[0], [...launcher.slice(1), SERVICE_BINARY, ...args], { stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawn(SERVICE_BINARY, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   // Pipes are always drained: a full pipe would stall the service's request log.
   const lines = [];
   const keep = (chunk) => {

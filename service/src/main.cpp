@@ -46,6 +46,7 @@ int serve(const kestrix::Options& o) {
   // Writes wait on the disk (fsync) while holding their thread: a few more threads than cores
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+  server.max_connections = o.max_connections;
   const char* scheme = server.tls ? "https" : "http";
   return http::run_server(server, router, cors, [&](unsigned short port) {
     const bool v6 = server.address.find(':') != std::string::npos;

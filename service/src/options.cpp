@@ -60,6 +60,8 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --sync full|normal      full (default): every committed action survives a power loss;
                           normal: faster, may lose the last actions on a power loss
   --threads N             worker threads (default: one per core, at least 4)
+  --max-connections N     connections served at once; past it the longest-waiting idle or
+                          half-sent connection is closed (default: from the descriptor limit)
   --help                  show this text
   --version               show the version
 )";
@@ -111,6 +113,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     } else if (a == "--threads") {
       if (!value(v)) return p;
       if (!parse_int(v, 1, 64, o.threads)) return p.error = "--threads takes a number from 1 to 64", p;
+    } else if (a == "--max-connections") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 1, 1000000, o.max_connections))
+        return p.error = "--max-connections takes a number from 1 to 1000000", p;
     } else if (a == "--review-above") {
       if (!value(v)) return p;
       char* end = nullptr;

@@ -23,6 +23,7 @@ struct Options {
   std::optional<Cents> review_above;
   SyncMode sync = SyncMode::Full;
   int threads = 0;  // 0: one per core, at least four
+  int max_connections = 0;  // 0: derived from the descriptor limit
   bool help = false, version = false;
 };
 

@@ -13,7 +13,8 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.sync, SyncMode::Full);
 
   p = parse_options({"--plain-http", "--listen", "[::1]:9000", "--allow-origin", "http://a", "--allow-origin", "http://b",
-                     "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200"});
+                     "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200",
+                     "--max-connections", "300"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.listen_address, "::1");
   EXPECT_EQ(p.options.listen_port, 9000);
@@ -22,6 +23,7 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.sync, SyncMode::Normal);
   EXPECT_EQ(p.options.rma_days, 14);
   EXPECT_EQ(p.options.seed_demo, 200);
+  EXPECT_EQ(p.options.max_connections, 300);
 }
 
 TEST(Options, RefusalsSayWhy) {
@@ -40,6 +42,7 @@ TEST(Options, RefusalsSayWhy) {
       {{"--listen", "10.1.2.3:8443", "--tls-cert", "c", "--tls-key", "k"}, "give --client-ca"},
       {{"--tls-cert", "c", "--tls-key", "k", "--client-crl", "r.pem"}, "--client-crl needs --client-ca"},
       {{"--plain-http", "--client-ca", "ca.pem"}, "--client-ca needs HTTPS"},
+      {{"--plain-http", "--max-connections", "0"}, "--max-connections"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);

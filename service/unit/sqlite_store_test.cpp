@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
+#include <stdexcept>
+#include <thread>
 
 #include "domain/workflow.hpp"
 #include "seed/demo_seed.hpp"
@@ -83,15 +86,74 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     Workflow wf(*store, Policy{});
     ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 2);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 3);
+  // A database from before the RMA list's index gains it on the next start.
+  scalar("DROP INDEX rmas_newest_first");
+  scalar("PRAGMA user_version = 2");
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     std::int64_t total = 0;
     store->read([&](StoreSession& s) { total = s.return_stats(0).total_returns; });
     EXPECT_EQ(total, 1);
   }
+  EXPECT_EQ(scalar("PRAGMA user_version"), 3);
+  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'rmas_newest_first'"), 1);
   scalar("PRAGMA user_version = 99");
   EXPECT_THROW(open_store("sqlite:" + path_, SyncMode::Full), StoreError);
+}
+
+// Writes from many threads are committed in groups; each must still succeed or fail alone.
+TEST_F(TempDb, ConcurrentWritesEachSucceedOrFailAlone) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Full);
+  Workflow wf(*store, Policy{});
+  constexpr int THREADS = 8, ROUNDS = 30;
+  std::atomic<int> created{0}, refused{0}, thrown{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < ROUNDS; ++i) {
+        const NewReturn in{"CUSTOMER_RETURN", "OTHER", std::string("Kept"), {}, {}, {}, {}, 1000 + i, 0};
+        switch ((t + i) % 3) {
+          case 0:
+            if (wf.create_return(in, {now_millis(), "{}"})) ++created;
+            break;
+          case 1: {
+            // Writes a row, then reports an error: the row must not survive.
+            auto outcome = store->write([&](StoreSession& s) -> Status {
+              ReturnRecord r;
+              r.rma_number = "REFUSED-" + std::to_string(t) + "-" + std::to_string(i);
+              r.status = "REQUESTED";
+              r.type = "CUSTOMER_RETURN";
+              r.reason = "OTHER";
+              r.customer_name = "Vanishes";
+              s.insert_return(r);
+              return conflict("refused on purpose");
+            });
+            if (outcome) ++refused;
+            break;
+          }
+          default:
+            try {
+              store->write([&](StoreSession& s) -> Status {
+                s.next_sequence("RMA", 1000 + t);
+                throw std::runtime_error("thrown on purpose");
+              });
+            } catch (const std::runtime_error&) {
+              ++thrown;
+            }
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(created + refused + thrown, THREADS * ROUNDS);
+  EXPECT_EQ(refused, thrown);  // each thread walks the three kinds in turn
+  EXPECT_EQ(scalar("SELECT count(*) FROM returns WHERE customer_name = 'Kept'"), created.load());
+  EXPECT_EQ(scalar("SELECT count(*) FROM returns WHERE customer_name = 'Vanishes'"), 0);
+  EXPECT_EQ(scalar("SELECT count(*) FROM sequences WHERE year < 1100"), 0);
+  EXPECT_EQ(scalar("SELECT count(DISTINCT rma_number) FROM returns"), created.load());
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit"), created.load());
+  EXPECT_EQ(scalar("SELECT value FROM counters WHERE name = 'returns'"), created.load());
 }
 
 TEST_F(TempDb, AuditTrailIsAppendOnly) {
@@ -130,7 +192,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   ASSERT_EQ(scalar("SELECT count(*) FROM pragma_table_info('audit') WHERE name = 'desk'"), 0);
 
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
-  EXPECT_EQ(scalar("PRAGMA user_version"), 2);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 3);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
   Workflow wf(*store, Policy{});
   ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0},

@@ -8,6 +8,7 @@
 
 #include "api/json_body.hpp"
 #include "api/json_out.hpp"
+#include "api/json_stream.hpp"
 #include "domain/codes.hpp"
 #include "domain/workflow.hpp"
 #include "http/errors.hpp"
@@ -54,6 +55,22 @@ http::Reply read_reply(Workflow& workflow, const http::Call& call, Fn&& fn) {
   std::string body;
   workflow.read(call.now, [&](StoreSession& s) { body = to_json(fn(s)); });
   return {200, std::move(body)};
+}
+
+// Answers a list of no fixed length, written out while it is read (see JsonArrayStream).
+// `each(session, add)` calls `add(record)` for every record in order and stops when it answers
+// false. Runs later, on the body's own thread: it must own everything it uses.
+template <class Each>
+http::Reply stream_reply(Workflow& workflow, const http::Call& call, Each each) {
+  http::Reply out;
+  out.stream = [&workflow, now = call.now, each = std::move(each)](http::BodySink& sink) {
+    workflow.read(now, [&](StoreSession& s) {
+      JsonArrayStream array(sink);
+      each(s, [&array](const auto& record) { return array.add(record); });
+      array.finish();
+    });
+  };
+  return out;
 }
 
 template <class T>

@@ -7,6 +7,8 @@ namespace {
 
 constexpr int DEFAULT_LIMIT = 100;
 constexpr int SEARCH_RESULTS = 100;
+// The store's way of saying "no limit".
+constexpr int WHOLE_QUEUE = 0;
 
 NewReturn read_new_return(const http::Call& call) {
   Body b(call.body);
@@ -65,15 +67,16 @@ void add_return_routes(http::Router& router, Workflow& wf) {
     const int limit = limit_param(call, DEFAULT_LIMIT);
     return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_before_receipt(limit); });
   });
+  // A work queue answers all of itself unless asked for less: the desk heads it with its length.
   router.add("GET", "/ravix/returns/awaiting-inspection", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
-    const int limit = limit_param(call, DEFAULT_LIMIT);
-    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_queue("RECEIVED", limit); });
+    const int limit = limit_param(call, WHOLE_QUEUE);
+    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue("RECEIVED", limit, add); });
   });
   router.add("GET", "/ravix/returns/awaiting-refund", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
-    const int limit = limit_param(call, DEFAULT_LIMIT);
-    return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns_queue("INSPECTING", limit); });
+    const int limit = limit_param(call, WHOLE_QUEUE);
+    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue("INSPECTING", limit, add); });
   });
   router.add("GET", "/ravix/returns/today", [&wf](const http::Call& call) {
     only_params(call, {"limit"});

@@ -5,7 +5,8 @@ namespace kestrix::api {
 void add_rma_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/rmas", [&wf](const http::Call& call) {
     only_params(call, {});
-    return read_reply(wf, call, [&](StoreSession& s) { return s.list_rmas(); });
+    // Every RMA ever issued: no bound on its length, so it is streamed.
+    return stream_reply(wf, call, [](StoreSession& s, const auto& add) { s.for_each_rma(add); });
   });
   router.add("GET", "/ravix/rmas/stats", [&wf](const http::Call& call) {
     only_params(call, {});

@@ -30,7 +30,7 @@ extern "C" void note_early_stop(int) { early_stop = 1; }
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
   Listener(net::io_context& ioc, tcp::acceptor& acceptor, net::ssl::context* tls, ServerShared& shared)
-      : ioc_(ioc), acceptor_(acceptor), tls_(tls), shared_(shared) {}
+      : ioc_(ioc), acceptor_(acceptor), tls_(tls), shared_(shared), pause_(ioc) {}
 
   void do_accept() {
     acceptor_.async_accept(net::make_strand(ioc_), [self = shared_from_this()](boost::system::error_code ec,
@@ -42,7 +42,20 @@ class Listener : public std::enable_shared_from_this<Listener> {
  private:
   void on_accept(boost::system::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;  // shutting down
+    if (ec == net::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system) {
+      // Out of descriptors the pending connection stays queued and accept fails at once again:
+      // retrying straight away would spin a whole core. Wait for connections to close instead.
+      pause_.expires_after(std::chrono::milliseconds(100));
+      pause_.async_wait([self = shared_from_this()](boost::system::error_code wait_ec) {
+        if (!wait_ec) self->do_accept();
+      });
+      return;
+    }
     if (!ec) {
+      // An answer's last segment must not wait for the client's delayed acknowledgement of the
+      // one before (Nagle): over TLS that held every list answer back by about 40 ms.
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       if (tls_)
         start_tls_session(std::move(socket), *tls_, shared_);
       else
@@ -55,6 +68,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   tcp::acceptor& acceptor_;
   net::ssl::context* tls_;
   ServerShared& shared_;
+  net::steady_timer pause_;
 };
 
 // Waits until no request is in flight, or the drain limit passes, then stops the loop.
@@ -80,7 +94,12 @@ void catch_early_stop_signals() {
 int run_server(const ServerOptions& options, const Router& router, const CorsPolicy& cors,
                const std::function<void(unsigned short)>& on_listening) {
   net::io_context ioc(options.threads);
-  ServerShared shared{router, cors};
+  const std::size_t descriptors = raise_descriptor_limit();
+  ConnectionTable connections(options.max_connections > 0 ? static_cast<std::size_t>(options.max_connections)
+                                                          : default_max_connections(descriptors));
+  std::fprintf(stderr, "kestrix-service: at most %zu connections at once (descriptor limit %zu)\n", connections.max(),
+               descriptors);
+  ServerShared shared{router, cors, connections};
 
   std::unique_ptr<net::ssl::context> tls;
   if (options.tls) {
@@ -136,6 +155,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   for (int i = 1; i < options.threads; ++i) workers.emplace_back([&ioc] { ioc.run(); });
   ioc.run();
   for (auto& t : workers) t.join();
+  // Streamed answers still being written read the database, which closes once we return.
+  shared.abandon = true;
+  for (int i = 0; shared.writers.load() > 0 && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // Keep late signals ignored while the database closes (clearing the set would restore the
   // default action, which kills).
   boost::system::error_code ignored;

@@ -44,7 +44,9 @@ std::map<std::string, std::string> parse_query(std::string_view q) {
   return out;
 }
 
-Response json_response(int status, std::string body) { return Response{status, std::move(body), {}}; }
+Response json_response(int status, std::string body, BodyWriter stream = {}) {
+  return Response{status, std::move(body), {}, std::move(stream)};
+}
 
 }  // namespace
 
@@ -102,7 +104,7 @@ Response Router::handle(const Request& request) const {
       call.desk = request.desk;
       call.now = now_millis();
       Reply reply = route.handler(call);
-      return json_response(reply.status, std::move(reply.body));
+      return json_response(reply.status, std::move(reply.body), std::move(reply.stream));
     }
     if (path_known) return json_response(405, error_body("Method " + request.method + " is not allowed here"));
     return json_response(404, error_body("No such endpoint"));

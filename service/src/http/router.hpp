@@ -23,6 +23,7 @@ struct Call {
 struct Reply {
   int status = 200;
   std::string body;
+  BodyWriter stream{};  // a 200 whose JSON is written out as it is read, in place of `body`
 };
 
 using Handler = std::function<Reply(const Call&)>;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "http/connection_table.hpp"
 #include "http/cors.hpp"
 #include "http/router.hpp"
 
@@ -19,14 +20,19 @@ struct ServerOptions {
   std::vector<std::string> client_ca_files;  // desk CAs: every connection must show a desk certificate
   std::string client_crl_file;
   int threads = 2;
+  int max_connections = 0;  // 0: derived from the descriptor limit
 };
 
 // What every connection shares.
 struct ServerShared {
   const Router& router;
   const CorsPolicy& cors;
+  ConnectionTable& connections;
   std::atomic<int> in_flight{0};
   std::atomic<bool> stopping{false};
+  // Threads writing streamed answers, and the signal for them to give up (the server is down).
+  std::atomic<int> writers{0};
+  std::atomic<bool> abandon{false};
 };
 
 inline constexpr std::size_t BODY_LIMIT = 64 * 1024;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "http/body_channel.hpp"
+#include "http/compression.hpp"
 #include "http/errors.hpp"
 #include "http/tls_context.hpp"
 
@@ -27,6 +29,10 @@ namespace {
 // long before it is closed); a slow writer cannot hold a connection open for ever.
 constexpr auto READ_TIMEOUT = std::chrono::seconds(15);
 constexpr auto WRITE_TIMEOUT = std::chrono::seconds(30);
+// A new connection must have sent its first request's headers (after the TLS handshake) this
+// soon: an honest client does so at once, and a flood of connections that never do cannot
+// hold their places for long.
+constexpr auto FIRST_HEADERS_TIMEOUT = std::chrono::seconds(5);
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
 constexpr std::size_t DRAIN_BYTES = 4 * 1024 * 1024;
 
@@ -47,7 +53,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       requires(!std::is_same_v<Stream, beast::tcp_stream>)
       : stream_(std::move(socket), tls), shared_(shared) {}
 
-  ~Session() { end_request(); }
+  ~Session() {
+    if (channel_) channel_->close();
+    end_request();
+  }
 
   void run() {
     net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->start(); });
@@ -55,10 +64,15 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
  private:
   void start() {
+    connected_ = std::chrono::steady_clock::now();
+    slot_ = shared_.connections.admit([weak = this->weak_from_this()] {
+      if (auto self = weak.lock()) net::post(self->stream_.get_executor(), [self] { self->shed(); });
+    });
+    if (!slot_) return;  // every place is answering a request: this connection is refused
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
       do_read();
     } else {
-      beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+      beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
       stream_.async_handshake(net::ssl::stream_base::server,
                               beast::bind_front_handler(&Session::on_handshake, this->shared_from_this()));
     }
@@ -88,7 +102,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     parser_.emplace();
     parser_->body_limit(BODY_LIMIT);
     parser_->header_limit(HEADER_LIMIT);
-    beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+    if (answered_)
+      beast::get_lowest_layer(stream_).expires_after(READ_TIMEOUT);
+    else
+      beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
     bhttp::async_read_header(stream_, buffer_, *parser_,
                              beast::bind_front_handler(&Session::on_header, this->shared_from_this()));
   }
@@ -96,6 +113,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   // From its header on, a request counts as in flight: a shutdown lets it finish.
   void on_header(beast::error_code ec, std::size_t) {
     if (ec) return on_read(ec, 0);
+    // The first request's body keeps the usual allowance, counted from the connection's start.
+    if (!answered_) beast::get_lowest_layer(stream_).expires_at(connected_ + READ_TIMEOUT);
     begin_request();
     bhttp::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_read, this->shared_from_this()));
   }
@@ -119,6 +138,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       return answer_failure(400, "Malformed HTTP request");
     }
     if (ec) return end_request();  // time-out, reset or cancelled: the connection is gone
+    ConnectionTable::serving(slot_);
     handle(parser_->get());
   }
 
@@ -129,6 +149,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     r.body = req.body();
     if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
     r.desk = desk_;
+    if (auto it = req.find(bhttp::field::accept_encoding); it != req.end())
+      r.accept_encoding = std::string(it->value());
+    coding_ = choose_coding(r.accept_encoding);
     begin_request();
     Response out;
     if (req.method() == bhttp::verb::options) {
@@ -145,23 +168,93 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   void answer_failure(int status, const char* message) {
     begin_request();
     const auto& req = parser_->get();
-    send(Response{status, error_body(message), {}}, false, std::string(req.method_string()),
+    coding_ = ContentCoding::Identity;
+    send(Response{status, error_body(message), {}, {}}, false, std::string(req.method_string()),
          std::string(req.target()));
   }
 
+  template <class Message>
+  void set_headers(Message& m, Response& out, bool json, bool compressed) {
+    m.version(11);
+    m.result(static_cast<unsigned>(out.status));
+    if (json) {
+      m.set(bhttp::field::content_type, "application/json; charset=utf-8");
+      // Whether an answer is compressed depends on the request's Accept-Encoding.
+      add_vary(out.headers, "Accept-Encoding");
+    }
+    if (compressed) m.set(bhttp::field::content_encoding, coding_token(coding_));
+    m.set(bhttp::field::cache_control, "no-store");
+    for (auto& [name, value] : out.headers) m.insert(name, value);
+  }
+
   void send(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    if (out.stream) return send_streamed(std::move(out), keep_alive, method, target);
     res_ = {};
-    res_.version(11);
-    res_.result(static_cast<unsigned>(out.status));
-    if (!out.body.empty()) res_.set(bhttp::field::content_type, "application/json; charset=utf-8");
-    res_.set(bhttp::field::cache_control, "no-store");
-    for (auto& [name, value] : out.headers) res_.insert(name, value);
-    res_.body() = std::move(out.body);
+    const bool compressed = coding_ != ContentCoding::Identity && out.body.size() >= COMPRESS_FROM;
+    set_headers(res_, out, !out.body.empty(), compressed);
+    res_.body() = compressed ? compress(coding_, out.body) : std::move(out.body);
     res_.keep_alive(keep_alive && !shared_.stopping);
     res_.prepare_payload();
     log(method, target, out.status);
     beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
     bhttp::async_write(stream_, res_, beast::bind_front_handler(&Session::on_write, this->shared_from_this()));
+  }
+
+  // The body is written by a thread of its own straight from the database, and sent in chunks
+  // as it comes; the request stays in flight until the last chunk is out.
+  void send_streamed(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    head_ = {};
+    set_headers(head_, out, true, coding_ != ContentCoding::Identity);
+    head_.keep_alive(keep_alive && !shared_.stopping);
+    head_.chunked(true);
+    channel_ = std::make_shared<BodyChannel>(shared_.abandon);
+    if (!start_body_writer(channel_, std::move(out.stream), coding_, shared_)) {
+      channel_.reset();
+      coding_ = ContentCoding::Identity;
+      return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}},
+                  keep_alive, method, target);
+    }
+    log(method, target, out.status);
+    head_serializer_.emplace(head_);
+    beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
+    bhttp::async_write_header(stream_, *head_serializer_,
+                              beast::bind_front_handler(&Session::on_piece_written, this->shared_from_this()));
+  }
+
+  void on_piece_written(beast::error_code ec, std::size_t) {
+    if (ec) {
+      channel_->close();
+      channel_.reset();
+      return end_request();
+    }
+    send_next_piece();
+  }
+
+  void send_next_piece() {
+    auto piece = channel_->take();
+    if (!piece) {
+      channel_->when_ready([self = this->shared_from_this()] {
+        net::post(self->stream_.get_executor(), [self] { self->send_next_piece(); });
+      });
+      return;
+    }
+    beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
+    if (!piece->last) {
+      piece_ = std::move(piece->bytes);
+      return net::async_write(stream_, bhttp::make_chunk(net::buffer(piece_)),
+                              beast::bind_front_handler(&Session::on_piece_written, this->shared_from_this()));
+    }
+    channel_.reset();
+    // A body cut short ends without its last chunk: the client sees a failed transfer, never
+    // a short list it could take for the whole.
+    if (!piece->complete) return end_request();
+    net::async_write(stream_, bhttp::make_chunk_last(),
+                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                       self->end_request();
+                       if (ec) return;
+                       if (!self->head_.keep_alive()) return self->do_close();
+                       self->next_request();
+                     });
   }
 
   // One line per request: never a body, a query or anything a customer typed.
@@ -177,7 +270,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     end_request();
     if (ec) return;
     if (!res_.keep_alive()) return do_close();
+    next_request();
+  }
+
+  void next_request() {
+    answered_ = true;
+    ConnectionTable::waiting(slot_);
     do_read();
+  }
+
+  // Another connection needs the place: closing the socket ends whatever waits on it.
+  void shed() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(stream_).socket().close(ignored);
   }
 
   void do_close() {
@@ -218,6 +323,14 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> res_;
+  ContentCoding coding_ = ContentCoding::Identity;
+  bhttp::response<bhttp::empty_body> head_;
+  std::optional<bhttp::response_serializer<bhttp::empty_body>> head_serializer_;
+  std::shared_ptr<BodyChannel> channel_;
+  std::string piece_;
+  ConnectionTable::Handle slot_;
+  std::chrono::steady_clock::time_point connected_;
+  bool answered_ = false;
   std::chrono::steady_clock::time_point started_;
 };
 

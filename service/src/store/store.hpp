@@ -61,9 +61,21 @@ class StoreSession {
   virtual std::vector<ReturnRecord> list_returns_before_receipt(int limit) = 0;
   virtual std::vector<ReturnRecord> list_returns_created_since(Millis since, int limit) = 0;
   virtual std::vector<ReturnRecord> search_returns(std::string_view text, int limit) = 0;
-  // Oldest receipt first: a work queue.
+  // Oldest receipt first: a work queue. A `limit` of 0 or less answers the whole queue.
   virtual std::vector<ReturnRecord> list_returns_queue(std::string_view status, int limit) = 0;
   virtual std::vector<RmaRecord> list_rmas() = 0;
+  // The same lists record by record, for answers written out as they are read: `visit` answers
+  // false to stop early. These defaults go through the whole list in memory; a store that can
+  // read from a cursor overrides them so that memory stays flat whatever the list's length.
+  virtual void for_each_rma(const std::function<bool(const RmaRecord&)>& visit) {
+    for (const auto& r : list_rmas())
+      if (!visit(r)) return;
+  }
+  virtual void for_each_in_queue(std::string_view status, int limit,
+                                 const std::function<bool(const ReturnRecord&)>& visit) {
+    for (const auto& r : list_returns_queue(status, limit))
+      if (!visit(r)) return;
+  }
   virtual std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) = 0;
   virtual std::vector<RefundRecord> list_refunds(const RefundFilter& filter) = 0;
 

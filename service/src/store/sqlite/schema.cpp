@@ -236,6 +236,9 @@ constexpr Migration MIGRATIONS[] = {
     // The desk each action came from (its certificate's common name); NULL for the actions
     // before this version and for a service that asks no desk certificate.
     {2, [](Connection& db) { db.exec("ALTER TABLE audit ADD COLUMN desk TEXT"); }},
+    // The RMA list is written out while it is read: walking this index yields it in order at
+    // once, where ORDER BY alone sorted every RMA in memory before the first could be sent.
+    {3, [](Connection& db) { db.exec("CREATE INDEX IF NOT EXISTS rmas_newest_first ON rmas(authorized_at, id)"); }},
 };
 
 int user_version(Connection& db) {

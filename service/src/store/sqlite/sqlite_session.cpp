@@ -140,16 +140,37 @@ std::vector<ReturnRecord> SqliteSession::search_returns(std::string_view text, i
   return read_all<ReturnRecord>(st, read_return);
 }
 
+Statement SqliteSession::queue_query(std::string_view status, int limit) {
+  return db_.query("SELECT " KESTRIX_RETURN_COLUMNS
+                   " FROM returns WHERE deleted = 0 AND status = ? ORDER BY received_at, id LIMIT ?",
+                   status, limit > 0 ? limit : -1);  // SQLite reads a negative LIMIT as none
+}
+
 std::vector<ReturnRecord> SqliteSession::list_returns_queue(std::string_view status, int limit) {
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                      " FROM returns WHERE deleted = 0 AND status = ? ORDER BY received_at, id LIMIT ?",
-                      status, limit);
+  auto st = queue_query(status, limit);
   return read_all<ReturnRecord>(st, read_return);
 }
 
+void SqliteSession::for_each_in_queue(std::string_view status, int limit,
+                                      const std::function<bool(const ReturnRecord&)>& visit) {
+  auto st = queue_query(status, limit);
+  while (st.step())
+    if (!visit(read_return(st))) return;
+}
+
+Statement SqliteSession::rmas_query() {
+  return db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas ORDER BY authorized_at DESC, id DESC");
+}
+
 std::vector<RmaRecord> SqliteSession::list_rmas() {
-  auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas ORDER BY authorized_at DESC, id DESC");
+  auto st = rmas_query();
   return read_all<RmaRecord>(st, read_rma);
+}
+
+void SqliteSession::for_each_rma(const std::function<bool(const RmaRecord&)>& visit) {
+  auto st = rmas_query();
+  while (st.step())
+    if (!visit(read_rma(st))) return;
 }
 
 std::vector<InspectionRecord> SqliteSession::list_inspections(const InspectionFilter& f) {

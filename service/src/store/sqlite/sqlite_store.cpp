@@ -68,22 +68,80 @@ void SqliteStore::read(const std::function<void(StoreSession&)>& fn) {
   }
 }
 
+// The first writer to find no group committing commits every write queued by then; the others
+// wait for their group. With synchronous=FULL each commit waits for the disk, so under
+// concurrent writes this turns many flushes into one.
 Status SqliteStore::write(const std::function<Status(StoreSession&)>& fn) {
+  PendingWrite me{&fn, std::nullopt, nullptr, false};
+  std::unique_lock lock(queue_mutex_);
+  queue_.push_back(&me);
+  while (!me.done) {
+    if (committing_) {
+      group_done_.wait(lock);
+      continue;
+    }
+    committing_ = true;
+    std::vector<PendingWrite*> group;
+    group.swap(queue_);
+    lock.unlock();
+    commit_group(group);
+    lock.lock();
+    // Marked only under the lock: a waiter reads `done` under it, and outcomes after it.
+    for (auto* w : group) w->done = true;
+    committing_ = false;
+    group_done_.notify_all();
+  }
+  if (me.error) std::rethrow_exception(me.error);
+  return me.outcome;
+}
+
+void SqliteStore::commit_group(std::vector<PendingWrite*>& group) {
   std::lock_guard lock(write_mutex_);
-  // IMMEDIATE takes the write lock now, so another process cannot change a record between the
-  // status check inside `fn` and the commit.
-  writer_->query("BEGIN IMMEDIATE").run();
+  auto fail_all = [&](std::exception_ptr error) {
+    for (auto* w : group) {
+      w->outcome = std::nullopt;
+      w->error = error;
+    }
+  };
   try {
-    SqliteSession session(*writer_);
-    Status outcome = fn(session);
-    if (outcome)
-      writer_->query("ROLLBACK").run();
-    else
-      writer_->query("COMMIT").run();
-    return outcome;
+    // IMMEDIATE takes the write lock now, so another process cannot change a record between
+    // the status check inside a write and the commit.
+    writer_->query("BEGIN IMMEDIATE").run();
+  } catch (...) {
+    return fail_all(std::current_exception());
+  }
+  for (auto* w : group) {
+    // A write that reports an error, or throws, is undone alone; the rest of its group stands.
+    try {
+      writer_->query("SAVEPOINT one_write").run();
+    } catch (...) {
+      sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      return fail_all(std::current_exception());
+    }
+    try {
+      SqliteSession session(*writer_);
+      w->outcome = (*w->fn)(session);
+      if (w->outcome) writer_->query("ROLLBACK TO one_write").run();
+    } catch (...) {
+      w->error = std::current_exception();
+      if (sqlite3_exec(writer_->handle(), "ROLLBACK TO one_write", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // The transaction itself is broken: nothing of the group can be kept.
+        const auto error = w->error;
+        sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail_all(error);
+      }
+    }
+    sqlite3_exec(writer_->handle(), "RELEASE one_write", nullptr, nullptr, nullptr);
+  }
+  try {
+    writer_->query("COMMIT").run();
   } catch (...) {
     sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+    // Nothing was saved: a write that reported its own error still reports it, the rest fail.
+    const auto error = std::current_exception();
+    for (auto* w : group) {
+      if (!w->outcome && !w->error) w->error = error;
+    }
   }
 }
 
