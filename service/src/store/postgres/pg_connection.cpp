@@ -119,8 +119,8 @@ Connection::Connection(const ConnectSettings& settings)
   const char* keys[] = {"connect_timeout", "keepalives",      "keepalives_idle", "keepalives_interval",
                         "keepalives_count", "tcp_user_timeout", "application_name", "client_encoding",
                         "options",          "dbname",          nullptr};
-  const char* values[] = {"2", "1", "5", "2", "2", "4000", "kestrix-service", "UTF8",
-                          "-c statement_timeout=4000 -c idle_in_transaction_session_timeout=30000",
+  const char* values[] = {"2", "1", "5", "2", "2", "2000", "kestrix-service", "UTF8",
+                          "-c statement_timeout=1800 -c idle_in_transaction_session_timeout=30000",
                           settings.url.c_str(), nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw StoreUnavailable("cannot reach " + describe_url(settings.url) + ": out of memory");

@@ -72,7 +72,9 @@ struct Row {
 
 struct ConnectSettings {
   std::string url;  // as given; holds the password when the URL does
-  std::chrono::milliseconds query_deadline{5000};
+  // A server that stopped answering costs a request about this long (connecting is bounded
+  // by connect_timeout, 2 s, likewise).
+  std::chrono::milliseconds query_deadline{2000};
 };
 
 class Connection {

@@ -56,14 +56,19 @@ std::unique_ptr<Connection> PgStore::begin(const char* sql) {
     }
   }
   if (c) {
+    const auto started = std::chrono::steady_clock::now();
     try {
       c->exec_script(sql);
       return c;
     } catch (const StoreUnavailable&) {
       // The server went away since this connection was last used; so did the others idle
-      // beside it. Drop them all and try once on a new connection.
-      std::lock_guard lock(pool_mutex_);
-      idle_.clear();
+      // beside it. Drop them all and try once on a new connection, unless the server was
+      // slow rather than gone: then a new connection would only double the wait.
+      {
+        std::lock_guard lock(pool_mutex_);
+        idle_.clear();
+      }
+      if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(250)) throw;
     }
   }
   c = connect();
@@ -134,16 +139,20 @@ void PgStore::batch(const std::function<void()>& fn) {
 }
 
 void PgStore::fold_counters() {
-  auto c = begin("BEGIN");
+  // After a large batch there is much to fold; the usual bounds are for requests.
+  auto c = begin("BEGIN; SET LOCAL statement_timeout = 0");
+  c->set_deadline(std::chrono::hours(1));
   try {
     // One fold at a time across instances; another one running now does the same work.
     if (c->query(FOLD_LOCK).boolean(0, 0)) c->query("SELECT fold_counter_changes()");
     c->exec_script("COMMIT");
   } catch (...) {
     roll_back(*c);
+    c->set_deadline(settings_.query_deadline);
     give_back(std::move(c));
     throw;
   }
+  c->set_deadline(settings_.query_deadline);
   give_back(std::move(c));
 }
 
