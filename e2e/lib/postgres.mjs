@@ -79,10 +79,10 @@ function clientOf({ port, password, socketDir }) {
 }
 
 /**
- * startPostgres() → {port, password, socketDir, url(db), createDatabase(), psql(db, sql), stop(),
+ * startPostgres({durable?}) → {port, password, socketDir, url(db), createDatabase(), psql(db, sql), stop(),
  * start(), remove()}. Password logins over TCP (scram), trusted logins over the folder's socket.
  */
-export async function startPostgres() {
+export async function startPostgres({ durable = false } = {}) {
   const bin = binDir();
   const root = mkdtempSync(join(tmpdir(), 'kestrix-pg-'));
   const data = join(root, 'data');
@@ -99,11 +99,12 @@ export async function startPostgres() {
     ...clientOf({ port, password, socketDir: root }),
     root,
     start() {
-      // fsync off: these databases live for one test run, and the tests kill services, never
-      // this server's machine.
+      // fsync off unless asked: these databases live for one test run, and the tests kill
+      // services, never this server's machine. Benchmarks of durable writes ask for it.
+      const speed = durable ? '' : ' -c fsync=off -c full_page_writes=off';
       runPg(bin, 'pg_ctl', [
         '-D', data, '-l', join(root, 'server.log'), '-w', '-t', '60',
-        '-o', `-p ${port} -k ${root} -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off -c max_connections=300`,
+        '-o', `-p ${port} -k ${root} -c listen_addresses=127.0.0.1 -c max_connections=300${speed}`,
         'start',
       ]);
     },

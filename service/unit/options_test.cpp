@@ -35,11 +35,21 @@ TEST(Options, RefusalsSayWhy) {
       {{"--plain-http", "--rma-days", "0"}, "--rma-days"},
       {{"--plain-http", "--review-above", "-5"}, "--review-above"},
       {{"--plain-http", "--db"}, "needs a value"},
+      {{"--import-from", "/tmp/a.db", "--db", "postgresql://h/db"}, "--import-from takes sqlite:PATH"},
+      {{"--import-from", "sqlite:/tmp/a.db"}, "--import-from needs --db postgresql"},
+      {{"--import-from", "sqlite:/tmp/a.db", "--db", "sqlite:/tmp/b.db"}, "--import-from needs --db postgresql"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);
     EXPECT_NE(p.error.find(needle), std::string::npos) << p.error;
   }
+}
+
+TEST(Options, AnImportNeedsNoListeningSettings) {
+  const auto p = parse_options({"--db", "postgres://kestrix@db/returns", "--import-from", "sqlite:/srv/returns.db"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.import_from, "/srv/returns.db");
+  EXPECT_EQ(p.options.db, "postgres://kestrix@db/returns");
 }
 
 TEST(Options, LoopbackAddresses) {

@@ -133,7 +133,12 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
       if (target_count(pg, table) > 0)
         throw StoreError("the target database " + postgres::describe_url(target_url) + " is not empty (" + table +
                          " holds rows); import only into an empty database");
+    // The counters are rebuilt from the records at the end, so their per-row triggers would
+    // only slow the copy (and the audit's guards have nothing to guard in a new database).
+    // Switched off inside this transaction alone.
+    for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER USER");
     for (const char* table : TABLES) copy_table(src, pg, table);
+    for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER USER");
     for (const char* table : TABLES) {
       const auto expected = src.count(table), got = target_count(pg, table);
       if (expected != got)
