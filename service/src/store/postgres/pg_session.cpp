@@ -179,15 +179,27 @@ std::vector<RefundRecord> PgSession::list_refunds(const RefundFilter& f) {
 
 namespace {
 
-// All counters whose name starts with `prefix`: the folded totals plus the changes not yet
-// folded, both read in this transaction's snapshot.
-std::map<std::string, std::int64_t> counters(Connection& db, std::string_view prefix) {
-  std::string upper(prefix);
-  upper.back() = static_cast<char>(upper.back() + 1);
-  auto rows = db.query(
-      "SELECT name, sum(value)::bigint FROM (SELECT name, value FROM counters WHERE name >= $1 AND name < $2"
-      " UNION ALL SELECT name, delta FROM counter_changes WHERE name >= $1 AND name < $2) c GROUP BY name",
-      prefix, upper);
+// The counters whose names start with `prefix` or `other` (the folded totals plus the changes
+// not yet folded, in this transaction's snapshot), and under the name "#since" the count that
+// `since_sql` gives for $5: a statistics request is one round trip.
+std::map<std::string, std::int64_t> counters(Connection& db, std::string_view prefix, std::string_view other = {},
+                                             const char* since_sql = nullptr, Millis since = 0) {
+  auto upper = [](std::string_view p) {
+    std::string u(p);
+    u.back() = static_cast<char>(u.back() + 1);
+    return u;
+  };
+  if (other.empty()) other = prefix;
+  constexpr const char* in_range = "(name >= $1 AND name < $2) OR (name >= $3 AND name < $4)";
+  std::string sql = std::string("SELECT name, sum(value)::bigint FROM (SELECT name, value FROM counters WHERE ") +
+                    in_range + " UNION ALL SELECT name, delta FROM counter_changes WHERE " + in_range +
+                    ") c GROUP BY name";
+  std::vector<Param> params{param(prefix), param(upper(prefix)), param(other), param(upper(other))};
+  if (since_sql) {
+    sql += std::string(" UNION ALL SELECT '#since', (") + since_sql + ")";
+    params.push_back(param(since));
+  }
+  auto rows = db.run(sql, params);
   std::map<std::string, std::int64_t> out;
   for (int i = 0; i < rows.size(); ++i) out.emplace(rows.text(i, 0), rows.integer(i, 1));
   return out;
@@ -217,18 +229,17 @@ std::optional<double> mean_days(std::int64_t total_ms, std::int64_t count) {
 }  // namespace
 
 ReturnStats PgSession::return_stats(Millis day_start) {
-  const auto all = counters(db_, "returns");
+  const auto all = counters(db_, "returns", "refunds.",
+                            "SELECT count(*) FROM returns WHERE NOT deleted AND received_at >= $5::bigint", day_start);
   ReturnStats s;
   s.total_returns = get(all, "returns");
   s.by_status = by_code(all, "returns.status.", codes::RETURN_STATUSES);
   s.by_reason = by_code(all, "returns.reason.", codes::RETURN_REASONS);
   s.in_inspection = s.by_status["RECEIVED"];
   s.avg_processing_days = mean_days(get(all, "returns.processing.ms"), get(all, "returns.processing.count"));
-  s.received_today =
-      db_.query("SELECT count(*) FROM returns WHERE NOT deleted AND received_at >= $1", day_start).integer(0, 0);
-  const auto refunds = counters(db_, "refunds.");
-  s.total_refunded = get(refunds, "refunds.net.PROCESSED");
-  s.total_restocking_fees = get(refunds, "refunds.fee.PROCESSED");
+  s.received_today = get(all, "#since");
+  s.total_refunded = get(all, "refunds.net.PROCESSED");
+  s.total_restocking_fees = get(all, "refunds.fee.PROCESSED");
   return s;
 }
 
@@ -242,27 +253,28 @@ RmaStats PgSession::rma_stats() {
 }
 
 RefundStats PgSession::refund_stats(Millis day_start) {
-  const auto all = counters(db_, "refunds.");
+  const auto all = counters(db_, "refunds.", {},
+                            "SELECT count(*) FROM refunds WHERE status = 'PROCESSED' AND processed_at >= $5::bigint",
+                            day_start);
   RefundStats s;
   s.pending_amount = get(all, "refunds.net.APPROVED");
   s.total_refunds = get(all, "refunds.count.PROCESSED");
   s.total_amount = get(all, "refunds.net.PROCESSED");
   s.avg_refund_amount = s.total_refunds > 0 ? (s.total_amount + s.total_refunds / 2) / s.total_refunds : 0;
-  s.processed_today =
-      db_.query("SELECT count(*) FROM refunds WHERE status = 'PROCESSED' AND processed_at >= $1", day_start)
-          .integer(0, 0);
+  s.processed_today = get(all, "#since");
   return s;
 }
 
 InspectionStats PgSession::inspection_stats(Millis day_start) {
-  const auto all = counters(db_, "inspections");
+  const auto all = counters(db_, "inspections", {}, "SELECT count(*) FROM inspections WHERE inspected_at >= $5::bigint",
+                            day_start);
   InspectionStats s;
   s.total_inspections = get(all, "inspections");
   s.by_grade = by_code(all, "inspections.grade.", codes::GRADES);
   if (s.total_inspections > 0)
     s.functional_rate = 100.0 * static_cast<double>(get(all, "inspections.functional")) /
                         static_cast<double>(s.total_inspections);
-  s.today_count = db_.query("SELECT count(*) FROM inspections WHERE inspected_at >= $1", day_start).integer(0, 0);
+  s.today_count = get(all, "#since");
   return s;
 }
 
