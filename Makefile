@@ -2,7 +2,7 @@
 KESTRIX_API_ORIGIN ?= https://localhost:8443
 export KESTRIX_API_ORIGIN
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench cluster clean
 
 setup:
 	@scripts/setup
@@ -18,6 +18,9 @@ test: build
 
 bench: build
 	@scripts/bench
+
+cluster: build
+	@scripts/cluster
 
 clean:
 	rm -rf build dist

@@ -1,5 +1,6 @@
 // Starts the real kestrix-service for a test on a free loopback port and a temporary SQLite
-// file, and waits until it answers /ravix/health. Browser tests and service tests share it.
+// file (or, when the pass runs on PostgreSQL, a fresh database on the pass's throwaway server),
+// and waits until it answers /ravix/health. Browser tests and service tests share it.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
@@ -7,6 +8,7 @@ import { request as httpsRequest } from 'node:https';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { sharedPostgres, TEST_STORE } from './postgres.mjs';
 
 export const REPO_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const BUILD_DIR = process.env.KESTRIX_BUILD_DIR
@@ -93,9 +95,11 @@ export function serviceRequest(service, method, path, options = {}) {
 }
 
 /**
- * startService({dbPath?, allowOrigins?, args?, tls?, desk?, launcher?}) →
- *   {origin, baseUrl, port, dbPath, process, output(), stop(signal?), kill9()}
- * Without dbPath a fresh temporary database is used and removed when the service stops.
+ * startService({db?, dbPath?, store?, allowOrigins?, args?, tls?, desk?, launcher?, env?}) →
+ *   {origin, baseUrl, port, db, dbPath, store, process, output(), stop(signal?), kill9()}
+ * `db` is a --db value to reuse (another service's `db`); `dbPath` a SQLite file. Without
+ * either, a fresh database of `store` (default: the pass's, KESTRIX_TEST_STORE) is used; a
+ * temporary SQLite file is removed when the service stops.
  * `desk` ({cert, key} PEM texts) is the desk certificate the test's own requests present, for
  * a service started with --client-ca.
  */
@@ -105,11 +109,17 @@ export async function startService(options = {}) {
   }
   let tempDir;
   let dbPath = options.dbPath;
-  if (!dbPath) {
+  let db = options.db ?? (dbPath ? `sqlite:${dbPath}` : undefined);
+  const store = db ? (db.startsWith('sqlite:') ? 'sqlite' : 'postgresql') : (options.store ?? TEST_STORE);
+  if (!db && store === 'postgresql') {
+    db = (await sharedPostgres()).createDatabase();
+  } else if (!db) {
     tempDir = mkdtempSync(join(tmpdir(), 'kestrix-service-'));
     dbPath = join(tempDir, 'returns.db');
+    db = `sqlite:${dbPath}`;
   }
-  const args = ['--listen', '127.0.0.1:0', '--db', `sqlite:${dbPath}`];
+  if (store === 'sqlite' && !dbPath) dbPath = db.slice('sqlite:'.length);
+  const args = ['--listen', '127.0.0.1:0', '--db', db];
   let ca;
   if (options.tls) {
     const cert = localCertificate();
@@ -123,9 +133,13 @@ export async function startService(options = {}) {
 
   // `launcher`: a command that execs the service (e.g. prlimit with other resource limits).
   const launcher = options.launcher ?? [];
+  const spawnOptions = {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    env: options.env ? { ...process.env, ...options.env } : process.env,
+  };
   const child = launcher.length
-    ? spawn(launcher[0], [...launcher.slice(1), SERVICE_BINARY, ...args], { stdio: ['ignore', 'pipe', 'pipe'] })
-    : spawn(SERVICE_BINARY, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+    ? spawn(launcher[0], [...launcher.slice(1), SERVICE_BINARY, ...args], spawnOptions)
+    : spawn(SERVICE_BINARY, args, spawnOptions);
   // Pipes are always drained: a full pipe would stall the service's request log.
   const lines = [];
   const keep = (chunk) => {
@@ -162,7 +176,9 @@ export async function startService(options = {}) {
     origin,
     baseUrl: `${origin}/ravix`,
     port,
-    dbPath,
+    db,
+    dbPath: store === 'sqlite' ? dbPath : undefined,
+    store,
     ca,
     desk: options.desk,
     process: child,

@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    if (!parsed.options.import_from.empty()) {
+      std::printf("kestrix-service: %s\n",
+                  kestrix::import_sqlite(parsed.options.db, parsed.options.import_from).c_str());
+      return 0;
+    }
     return serve(parsed.options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kestrix-service: %s\n", e.what());

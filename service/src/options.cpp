@@ -45,7 +45,11 @@ std::string usage_text() {
 The Kestrix returns service: HTTPS and JSON under /ravix.
 
   --listen HOST:PORT      address to listen on (default 127.0.0.1:8443; port 0 picks a free one)
-  --db URL                sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db)
+  --db URL                sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db), or
+                          postgresql://USER@HOST[:PORT]/DATABASE for several instances on one
+                          database (the password from PGPASSWORD or ~/.pgpass, or in the URL)
+  --import-from sqlite:PATH
+                          copy that SQLite database into the empty PostgreSQL --db, then exit
   --tls-cert PEM          certificate chain to present (with --tls-key)
   --tls-key PEM           private key of the certificate
   --plain-http            serve plain HTTP instead of HTTPS (loopback addresses only)
@@ -92,6 +96,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (!parse_listen(v, o)) return p.error = "--listen takes HOST:PORT, for example 127.0.0.1:8443", p;
     } else if (a == "--db") {
       if (!value(o.db)) return p;
+    } else if (a == "--import-from") {
+      if (!value(v)) return p;
+      if (v.rfind("sqlite:", 0) != 0 || v.size() == 7) return p.error = "--import-from takes sqlite:PATH", p;
+      o.import_from = v.substr(7);
     } else if (a == "--tls-cert") {
       if (!value(o.tls_cert)) return p;
     } else if (a == "--tls-key") {
@@ -137,6 +145,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     }
   }
   if (o.help || o.version) return p;
+  if (!o.import_from.empty()) {
+    if (!is_postgres_url(o.db)) return p.error = "--import-from needs --db postgresql://… to import into", p;
+    return p;  // an import serves nothing, so the listening settings do not matter
+  }
   if (o.plain_http && (!o.tls_cert.empty() || !o.tls_key.empty()))
     return p.error = "--plain-http and --tls-cert/--tls-key exclude each other", p;
   if (o.plain_http && !is_loopback(o.listen_address))

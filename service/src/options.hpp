@@ -13,6 +13,7 @@ struct Options {
   std::string listen_address = "127.0.0.1";
   unsigned short listen_port = 8443;
   std::string db;  // empty: the default file under $XDG_DATA_HOME
+  std::string import_from;  // a SQLite file to copy into the PostgreSQL --db, then exit
   std::string tls_cert, tls_key;
   std::vector<std::string> client_cas;  // desk CA files; empty: no desk certificate asked for
   std::string client_crl;

@@ -7,6 +7,7 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { TEST_STORE } from '../../e2e/lib/postgres.mjs';
 import { SERVICE_BINARY } from '../../e2e/lib/service.mjs';
 import { client, expectStatus, returnAt, startService, NEW_RETURN } from './helpers.mjs';
 
@@ -15,7 +16,7 @@ const run = (args, env = {}) => spawnSync(SERVICE_BINARY, args, { encoding: 'utf
 test('--help and --version answer and exit 0', () => {
   const help = run(['--help']);
   assert.equal(help.status, 0);
-  for (const option of ['--listen', '--db', '--tls-cert', '--tls-key', '--plain-http', '--allow-origin', '--seed-demo', '--rma-days', '--review-above', '--sync', '--client-ca', '--client-crl'])
+  for (const option of ['--listen', '--db', '--tls-cert', '--tls-key', '--plain-http', '--allow-origin', '--seed-demo', '--rma-days', '--review-above', '--sync', '--client-ca', '--client-crl', '--import-from'])
     assert.ok(help.stdout.includes(option), option);
   const version = run(['--version']);
   assert.equal(version.status, 0);
@@ -29,7 +30,9 @@ test('a command line that cannot work is refused with the reason', async (t) => 
     [['--listen', '0.0.0.0:0', '--tls-cert', 'c.pem', '--tls-key', 'k.pem'], /^kestrix-service: --listen 0\.0\.0\.0 is reachable from the network, .*give --client-ca PEM \(the desk CA\).*\n$/],
     [['--plain-http', '--sync', 'sometimes'], /--sync takes full or normal/],
     [['--plain-http', '--review-above', '12.345'], /--review-above takes an amount/],
-    [['--plain-http', '--db', 'postgresql://user:secret@db/returns'], /no PostgreSQL store/],
+    [['--plain-http', '--listen', '127.0.0.1:0', '--db', 'postgresql://user:secret@127.0.0.1:1/returns'], /cannot reach the database postgresql:\/\/user@127\.0\.0\.1:1\/returns/],
+    [['--plain-http', '--db', 'mysql://user:secret@db/returns'], /unknown database URL/],
+    [['--import-from', 'sqlite:/tmp/x.db', '--db', 'sqlite:/tmp/y.db'], /--import-from needs --db postgresql/],
     [['--frobnicate'], /unknown option --frobnicate/],
   ];
   for (const [args, message] of cases) {
@@ -45,7 +48,7 @@ test('a command line that cannot work is refused with the reason', async (t) => 
 test('a port already taken is reported clearly', async () => {
   const first = await startService();
   try {
-    const res = run(['--plain-http', '--listen', `127.0.0.1:${first.port}`, '--db', `sqlite:${first.dbPath}.other`]);
+    const res = run(['--plain-http', '--listen', `127.0.0.1:${first.port}`, '--db', first.db]);
     assert.equal(res.status, 1);
     assert.match(res.stderr, new RegExp(`cannot listen on 127.0.0.1:${first.port}: Address already in use`));
   } finally {
@@ -75,7 +78,7 @@ test('HTTPS with the local certificate serves the same answers', async () => {
     assert.match(service.origin, /^https:\/\/localhost:\d+$/);
     const api = client(service);
     const health = await expectStatus(api.get('/health'), 200);
-    assert.deepEqual(health, { status: 'ok', version: '1.0.0', store: 'sqlite' });
+    assert.deepEqual(health, { status: 'ok', version: '1.0.0', store: service.store });
     const created = await expectStatus(api.post('/returns', NEW_RETURN, { headers: { Origin: 'kestrix://localhost' } }), 201);
     assert.equal(created.status, 'RMA_ISSUED');
     const big = await api.post('/returns', undefined, { rawBody: JSON.stringify({ ...NEW_RETURN, notes: 'x'.repeat(70000) }) });
@@ -121,10 +124,10 @@ test('a committed action survives kill -9', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-crash-'));
   const dbPath = join(dir, 'returns.db');
   try {
-    const first = await startService({ dbPath });
+    const first = await startService(TEST_STORE === 'sqlite' ? { dbPath } : {});
     const s = await returnAt(client(first), 'REFUNDED');
     await first.kill9();
-    const second = await startService({ dbPath });
+    const second = await startService({ db: first.db });
     try {
       const api = client(second);
       const ret = await expectStatus(api.get(`/returns/${s.ret.rmaNumber}`), 200);
@@ -166,7 +169,7 @@ test('demo data shows every status, reason, grade and refund type, with consiste
     assert.ok(now - Math.min(...times) <= 90 * 86400000 + 60000);
     // A second start does not add to a database that holds returns.
     await service.stop();
-    const again = await startService({ dbPath: service.dbPath, args: ['--seed-demo', '200'] });
+    const again = await startService({ db: service.db, args: ['--seed-demo', '200'] });
     assert.equal((await expectStatus(client(again).get('/returns/stats'), 200)).totalReturns, stats.totalReturns);
     await again.stop();
   } finally {

@@ -43,6 +43,9 @@ TEST(Options, RefusalsSayWhy) {
       {{"--tls-cert", "c", "--tls-key", "k", "--client-crl", "r.pem"}, "--client-crl needs --client-ca"},
       {{"--plain-http", "--client-ca", "ca.pem"}, "--client-ca needs HTTPS"},
       {{"--plain-http", "--max-connections", "0"}, "--max-connections"},
+      {{"--import-from", "/tmp/a.db", "--db", "postgresql://h/db"}, "--import-from takes sqlite:PATH"},
+      {{"--import-from", "sqlite:/tmp/a.db"}, "--import-from needs --db postgresql"},
+      {{"--import-from", "sqlite:/tmp/a.db", "--db", "sqlite:/tmp/b.db"}, "--import-from needs --db postgresql"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);
@@ -60,6 +63,13 @@ TEST(Options, DeskCertificatesOpenTheNetwork) {
   p = parse_options({"--tls-cert", "c", "--tls-key", "k", "--client-ca", "a.pem"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.client_cas.size(), 1u);
+}
+
+TEST(Options, AnImportNeedsNoListeningSettings) {
+  const auto p = parse_options({"--db", "postgres://kestrix@db/returns", "--import-from", "sqlite:/srv/returns.db"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.import_from, "/srv/returns.db");
+  EXPECT_EQ(p.options.db, "postgres://kestrix@db/returns");
 }
 
 TEST(Options, LoopbackAddresses) {

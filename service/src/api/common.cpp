@@ -29,7 +29,7 @@ int limit_param(const http::Call& call, int fallback) {
 }
 
 void add_all_routes(http::Router& router, Workflow& workflow, const ServiceInfo& info) {
-  add_health_routes(router, info);
+  add_health_routes(router, workflow, info);
   add_return_routes(router, workflow);
   add_rma_routes(router, workflow);
   add_inspection_routes(router, workflow);

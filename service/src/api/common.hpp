@@ -92,7 +92,7 @@ void add_return_routes(http::Router& router, Workflow& workflow);
 void add_rma_routes(http::Router& router, Workflow& workflow);
 void add_inspection_routes(http::Router& router, Workflow& workflow);
 void add_refund_routes(http::Router& router, Workflow& workflow);
-void add_health_routes(http::Router& router, const ServiceInfo& info);
+void add_health_routes(http::Router& router, Workflow& workflow, const ServiceInfo& info);
 
 // Every endpoint under /ravix.
 void add_all_routes(http::Router& router, Workflow& workflow, const ServiceInfo& info);

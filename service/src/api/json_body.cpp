@@ -90,6 +90,8 @@ Text Body::optional_text(const char* name, std::size_t limit) const {
   if (!v) return std::nullopt;
   if (!v->IsString()) throw InputError(std::string(name) + " must be a text");
   std::string value(v->GetString(), v->GetStringLength());
+  // A NUL (\u0000) ends a text in PostgreSQL and in most programs that read it back later.
+  if (value.find('\0') != std::string::npos) throw InputError(std::string(name) + " must not contain a NUL character");
   if (code_points(value) > limit)
     throw InputError(std::string(name) + " is longer than " + std::to_string(limit) + " characters");
   if (value.empty()) return std::nullopt;

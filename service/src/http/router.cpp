@@ -110,6 +110,10 @@ Response Router::handle(const Request& request) const {
     return json_response(404, error_body("No such endpoint"));
   } catch (const InputError& e) {
     return json_response(400, error_body(e.what()));
+  } catch (const StoreUnavailable& e) {
+    // Logged without the request: the message names the database, never a body or a password.
+    std::fprintf(stderr, "kestrix-service: database unavailable: %s\n", e.what());
+    return json_response(503, error_body("The database cannot be reached at the moment; try again shortly"));
   } catch (const StoreError& e) {
     std::fprintf(stderr, "kestrix-service: database failure: %s\n", e.what());
     return json_response(500, error_body("The service could not complete the request (database failure)"));

@@ -1,6 +1,6 @@
 #pragma once
 // The storage seam. The workflow sees only these two interfaces; each database supplies them in
-// a folder of its own (sqlite/ now; a PostgreSQL one can follow beside it).
+// a folder of its own (sqlite/, postgres/).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +17,12 @@ namespace kestrix {
 // A fault of the database itself (disk full, corrupt file); answered as 500, never as bad input.
 struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// The database cannot be reached at the moment (a server down or a network cut). Answered as
+// 503, so a balancer and a desk know to try again; the service itself keeps running.
+struct StoreUnavailable : StoreError {
+  using StoreError::StoreError;
 };
 
 struct ReturnFilter {
@@ -116,7 +122,14 @@ class Store {
 
 enum class SyncMode { Full, Normal };
 
-// "sqlite:PATH" (or a bare path). Throws StoreError with a message for the operator.
+// "sqlite:PATH" (or a bare path), or a "postgresql://" / "postgres://" URL. Throws StoreError with a message for the operator.
 std::unique_ptr<Store> open_store(const std::string& url, SyncMode sync);
+bool is_postgres_url(std::string_view url);
+
+// Copies every record, the numbering and the audit trail of the SQLite database at `source_path`
+// into the empty PostgreSQL database at `target_url`, checks the counts, and answers a one-line
+// summary. Throws StoreError, and leaves the target untouched, when it is not empty or a count
+// differs.
+std::string import_sqlite(const std::string& target_url, const std::string& source_path);
 
 }  // namespace kestrix

@@ -1,0 +1,224 @@
+#include "store/postgres/pg_connection.hpp"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace kestrix::postgres {
+
+namespace {
+
+std::string percent_decoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size()) {
+      int v = 0;
+      auto [end, ec] = std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16);
+      if (ec == std::errc() && end == s.data() + i + 3) {
+        out += static_cast<char>(v);
+        i += 2;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+struct UrlParts {
+  std::string scheme, user, password, hostpart, query;
+};
+
+// scheme://[user[:password]@]host[:port][/db][?query]; what libpq reads itself, split only to
+// keep the password out of messages.
+UrlParts split_url(const std::string& url) {
+  UrlParts p;
+  const auto sep = url.find("://");
+  if (sep == std::string::npos) return p;
+  p.scheme = url.substr(0, sep);
+  std::string rest = url.substr(sep + 3);
+  if (const auto q = rest.find('?'); q != std::string::npos) {
+    p.query = rest.substr(q + 1);
+    rest.resize(q);
+  }
+  const auto slash = rest.find('/');
+  const auto at = rest.rfind('@', slash);
+  if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+    const std::string userinfo = rest.substr(0, at);
+    const auto colon = userinfo.find(':');
+    p.user = userinfo.substr(0, colon);
+    if (colon != std::string::npos) p.password = userinfo.substr(colon + 1);
+    rest = rest.substr(at + 1);
+  }
+  p.hostpart = rest;
+  return p;
+}
+
+// SQLSTATEs after which the connection is of no further use.
+bool link_lost(std::string_view state) {
+  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+}  // namespace
+
+std::vector<std::string> secrets_of(const std::string& url) {
+  std::vector<std::string> out;
+  auto add = [&](const std::string& s) {
+    if (s.empty()) return;
+    out.push_back(s);
+    if (auto d = percent_decoded(s); d != s) out.push_back(d);
+  };
+  const auto parts = split_url(url);
+  add(parts.password);
+  std::string_view q = parts.query;
+  while (!q.empty()) {
+    const auto amp = q.find('&');
+    const auto pair = q.substr(0, amp);
+    if (pair.rfind("password=", 0) == 0) add(std::string(pair.substr(9)));
+    if (amp == std::string_view::npos) break;
+    q.remove_prefix(amp + 1);
+  }
+  if (const char* env = std::getenv("PGPASSWORD"); env && *env) add(env);
+  return out;
+}
+
+std::string scrub(std::string text, const std::vector<std::string>& secrets) {
+  for (const auto& s : secrets) {
+    for (auto pos = text.find(s); pos != std::string::npos; pos = text.find(s, pos + 3))
+      text.replace(pos, s.size(), "***");
+  }
+  return text;
+}
+
+std::string describe_url(const std::string& url) {
+  const auto p = split_url(url);
+  if (p.scheme.empty()) return "the database";
+  return p.scheme + "://" + (p.user.empty() ? "" : p.user + "@") + p.hostpart;
+}
+
+std::int64_t Rows::integer(int row, int col) const {
+  const auto v = text_view(row, col);
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size()) throw StoreError("unexpected value in a number column");
+  return n;
+}
+
+int Rows::affected() const {
+  const char* n = PQcmdTuples(r_.get());
+  return n && *n ? std::atoi(n) : 0;
+}
+
+Connection::Connection(const ConnectSettings& settings)
+    : deadline_(settings.query_deadline), secrets_(secrets_of(settings.url)) {
+  // Ours come first: what the URL itself says overrides them. The timeouts bound how long a
+  // request can wait on a server that is down or cut off.
+  const char* keys[] = {"connect_timeout", "keepalives",      "keepalives_idle", "keepalives_interval",
+                        "keepalives_count", "tcp_user_timeout", "application_name", "client_encoding",
+                        "options",          "dbname",          nullptr};
+  const char* values[] = {"2", "1", "5", "2", "2", "2000", "kestrix-service", "UTF8",
+                          "-c statement_timeout=1800 -c idle_in_transaction_session_timeout=30000",
+                          settings.url.c_str(), nullptr};
+  conn_ = PQconnectdbParams(keys, values, 1);
+  if (!conn_) throw StoreUnavailable("cannot reach " + describe_url(settings.url) + ": out of memory");
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    std::string why = PQerrorMessage(conn_);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    for (auto& c : why)
+      if (c == '\n') c = ' ';
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw StoreUnavailable(scrub("cannot reach the database " + describe_url(settings.url) + ": " + why, secrets_));
+  }
+}
+
+Connection::~Connection() {
+  if (conn_) PQfinish(conn_);
+}
+
+void Connection::fail_link(const std::string& what) {
+  broken_ = true;
+  throw StoreUnavailable(scrub(what, secrets_));
+}
+
+PGresult* Connection::wait_for_result(std::string_view sql) {
+  const auto until = std::chrono::steady_clock::now() + deadline_;
+  const int fd = PQsocket(conn_);
+  auto wait = [&](short events) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) fail_link("the database did not answer in time");
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (n == 0) fail_link("the database did not answer in time");
+    if (n < 0 && errno != EINTR) fail_link(std::string("lost the database connection: ") + std::strerror(errno));
+  };
+  for (;;) {
+    const int f = PQflush(conn_);
+    if (f == 0) break;
+    if (f < 0) fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));
+    wait(POLLIN | POLLOUT);
+    if (!PQconsumeInput(conn_)) fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));
+  }
+  PGresult* last = nullptr;
+  for (;;) {
+    while (PQisBusy(conn_)) {
+      wait(POLLIN);
+      if (!PQconsumeInput(conn_)) {
+        if (last) PQclear(last);
+        fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));
+      }
+    }
+    PGresult* r = PQgetResult(conn_);
+    if (!r) break;
+    // A script answers once per statement; the first failure is the one to report.
+    if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+      PQclear(r);
+      continue;
+    }
+    if (last) PQclear(last);
+    last = r;
+  }
+  if (!last) fail_link("the database gave no answer to " + std::string(sql.substr(0, 40)));
+  return last;
+}
+
+Rows Connection::run(std::string_view sql, const std::vector<Param>& params) {
+  if (!healthy()) fail_link("lost the database connection");
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  const std::string text(sql);
+  if (!PQsendQueryParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                         nullptr, 0))
+    fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));
+  return checked(wait_for_result(sql));
+}
+
+void Connection::exec_script(std::string_view sql) {
+  if (!healthy()) fail_link("lost the database connection");
+  const std::string text(sql);
+  if (!PQsendQuery(conn_, text.c_str()))
+    fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));
+  checked(wait_for_result(sql));
+}
+
+Rows Connection::checked(PGresult* result) {
+  Rows rows(result);
+  const auto status = PQresultStatus(result);
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) return rows;
+  const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+  const std::string code = state ? state : "";
+  std::string message = PQresultErrorMessage(result);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  message = scrub(message, secrets_);
+  if (code == "40001" || code == "40P01") throw RetryableError(message);
+  if (link_lost(code) || PQstatus(conn_) != CONNECTION_OK) fail_link("lost the database connection: " + message);
+  // A statement or lock timeout: the server is there but too busy or blocked to answer now.
+  if (code == "57014" || code == "55P03") throw StoreUnavailable("the database is not answering in time: " + message);
+  throw StoreError(message);
+}
+
+}  // namespace kestrix::postgres

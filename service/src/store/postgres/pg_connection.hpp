@@ -1,0 +1,120 @@
+#pragma once
+// One libpq connection. Every value reaches SQL as a parameter, sent as text; every wait on the
+// server has a deadline, so an unreachable server costs a request seconds, never a thread.
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/store.hpp"
+
+namespace kestrix::postgres {
+
+// A failure the same transaction may succeed at when run again from its start: a serialization
+// failure or a deadlock another transaction lost to us.
+struct RetryableError : StoreError {
+  using StoreError::StoreError;
+};
+
+using Param = std::optional<std::string>;
+
+inline Param param(std::nullopt_t) { return std::nullopt; }
+inline Param param(std::string_view v) { return std::string(v); }
+inline Param param(const std::string& v) { return v; }
+inline Param param(const char* v) { return std::string(v); }
+inline Param param(bool v) { return std::string(v ? "true" : "false"); }
+inline Param param(std::int64_t v) { return std::to_string(v); }
+inline Param param(int v) { return std::to_string(v); }
+template <class T>
+Param param(const std::optional<T>& v) {
+  return v ? param(*v) : std::nullopt;
+}
+
+class Rows {
+ public:
+  explicit Rows(PGresult* r) : r_(r, &PQclear) {}
+  int size() const { return PQntuples(r_.get()); }
+  bool is_null(int row, int col) const { return PQgetisnull(r_.get(), row, col) != 0; }
+  std::string_view text_view(int row, int col) const {
+    return {PQgetvalue(r_.get(), row, col), static_cast<std::size_t>(PQgetlength(r_.get(), row, col))};
+  }
+  std::string text(int row, int col) const { return std::string(text_view(row, col)); }
+  std::int64_t integer(int row, int col) const;
+  bool boolean(int row, int col) const { return text_view(row, col) == "t"; }
+  std::optional<std::string> optional_text(int row, int col) const {
+    return is_null(row, col) ? std::nullopt : std::optional<std::string>(text(row, col));
+  }
+  std::optional<std::int64_t> optional_integer(int row, int col) const {
+    return is_null(row, col) ? std::nullopt : std::optional<std::int64_t>(integer(row, col));
+  }
+  // Rows changed by an INSERT, UPDATE or DELETE.
+  int affected() const;
+
+ private:
+  std::unique_ptr<PGresult, void (*)(PGresult*)> r_;
+};
+
+// One row by one: the value of a row, column pair, for the record readers.
+struct Row {
+  const Rows& rows;
+  int index;
+  std::string text(int col) const { return rows.text(index, col); }
+  std::int64_t integer(int col) const { return rows.integer(index, col); }
+  bool boolean(int col) const { return rows.boolean(index, col); }
+  std::optional<std::string> optional_text(int col) const { return rows.optional_text(index, col); }
+  std::optional<std::int64_t> optional_integer(int col) const { return rows.optional_integer(index, col); }
+};
+
+struct ConnectSettings {
+  std::string url;  // as given; holds the password when the URL does
+  // A server that stopped answering costs a request about this long (connecting is bounded
+  // by connect_timeout, 2 s, likewise).
+  std::chrono::milliseconds query_deadline{2000};
+};
+
+class Connection {
+ public:
+  // Throws StoreUnavailable (with the password scrubbed from the message) when the server cannot
+  // be reached or refuses the login.
+  explicit Connection(const ConnectSettings& settings);
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  template <class... Args>
+  Rows query(std::string_view sql, const Args&... args) {
+    return run(sql, {param(args)...});
+  }
+  Rows run(std::string_view sql, const std::vector<Param>& params);
+  // Several statements without parameters (schema scripts).
+  void exec_script(std::string_view sql);
+
+  // False once the link to the server broke; such a connection is thrown away, not reused.
+  bool healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK && !broken_; }
+  bool in_transaction() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+  void set_deadline(std::chrono::milliseconds d) { deadline_ = d; }
+
+ private:
+  PGresult* wait_for_result(std::string_view sql);
+  // The rows of a result, or the failure it reports as the fitting StoreError.
+  Rows checked(PGresult* result);
+  [[noreturn]] void fail_link(const std::string& what);
+
+  PGconn* conn_ = nullptr;
+  std::chrono::milliseconds deadline_;
+  std::vector<std::string> secrets_;
+  bool broken_ = false;
+};
+
+// The URL fit for messages: user, host, port and database, never the password.
+std::string describe_url(const std::string& url);
+// `text` with every occurrence of the URL's password (as written and decoded) replaced.
+std::string scrub(std::string text, const std::vector<std::string>& secrets);
+std::vector<std::string> secrets_of(const std::string& url);
+
+}  // namespace kestrix::postgres

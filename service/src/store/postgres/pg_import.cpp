@@ -1,0 +1,167 @@
+// Moving a desk's SQLite database into PostgreSQL: one transaction, so a failure leaves the
+// target as empty as it was.
+#include <sqlite3.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/postgres/pg_connection.hpp"
+#include "store/postgres/pg_schema.hpp"
+#include "store/postgres/pg_store.hpp"
+
+namespace kestrix {
+
+namespace {
+
+using postgres::Connection;
+using postgres::Param;
+
+// Parents before children, so every reference finds its row.
+constexpr std::array<const char*, 6> TABLES = {"returns", "rmas", "inspections", "refunds", "sequences", "audit"};
+constexpr std::array<const char*, 5> WITH_IDS = {"returns", "rmas", "inspections", "refunds", "audit"};
+// Rows per INSERT: fewer round trips, well under the limit of 65535 parameters.
+constexpr int ROWS_PER_INSERT = 500;
+
+struct Source {
+  sqlite3* db = nullptr;
+  ~Source() { sqlite3_close(db); }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw StoreError("cannot read the SQLite database (" + what + "): " + sqlite3_errmsg(db));
+  }
+
+  std::vector<std::string> columns(const std::string& table) const {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT name FROM pragma_table_info('" + table + "')").c_str(), -1, &st, nullptr) !=
+        SQLITE_OK)
+      fail(table);
+    std::vector<std::string> out;
+    while (sqlite3_step(st) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+  }
+
+  std::int64_t count(const std::string& table) const {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &st, nullptr) != SQLITE_OK) fail(table);
+    const std::int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    return n;
+  }
+};
+
+std::vector<std::string> target_columns(Connection& pg, const std::string& table) {
+  auto rows = pg.query(
+      "SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = $1"
+      " ORDER BY ordinal_position",
+      table);
+  std::vector<std::string> out;
+  for (int i = 0; i < rows.size(); ++i) out.push_back(rows.text(i, 0));
+  return out;
+}
+
+// Copies the columns both sides know; a column the source lacks keeps its default.
+void copy_table(const Source& src, Connection& pg, const std::string& table) {
+  const auto theirs = src.columns(table);
+  std::vector<std::string> shared;
+  for (const auto& c : target_columns(pg, table))
+    for (const auto& t : theirs)
+      if (t == c) shared.push_back(c);
+  if (shared.empty()) throw StoreError("the SQLite database has no table " + table + "; is it a Kestrix database?");
+  std::string list;
+  for (const auto& c : shared) list += (list.empty() ? "" : ", ") + c;
+
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(src.db, ("SELECT " + list + " FROM " + table).c_str(), -1, &st, nullptr) != SQLITE_OK)
+    src.fail(table);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, &sqlite3_finalize);
+  const int n = static_cast<int>(shared.size());
+  std::vector<Param> params;
+  auto flush = [&] {
+    if (params.empty()) return;
+    std::string sql = "INSERT INTO " + table + " (" + list + ") VALUES ";
+    for (std::size_t row = 0; row < params.size() / static_cast<std::size_t>(n); ++row) {
+      sql += row ? ",(" : "(";
+      for (int c = 0; c < n; ++c) sql += (c ? ",$" : "$") + std::to_string(row * static_cast<std::size_t>(n) + c + 1);
+      sql += ")";
+    }
+    pg.run(sql, params);
+    params.clear();
+  };
+  int rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int c = 0; c < n; ++c) {
+      // Integers, texts and SQLite's 0/1 flags all read as PostgreSQL's text input.
+      if (sqlite3_column_type(st, c) == SQLITE_NULL)
+        params.emplace_back(std::nullopt);
+      else
+        params.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                         static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+    }
+    if (++rows % ROWS_PER_INSERT == 0) flush();
+  }
+  if (rc != SQLITE_DONE) src.fail(table);
+  flush();
+}
+
+std::int64_t target_count(Connection& pg, const std::string& table) {
+  return pg.query("SELECT count(*) FROM " + table).integer(0, 0);
+}
+
+}  // namespace
+
+std::string import_sqlite(const std::string& target_url, const std::string& source_path) {
+  Source src;
+  if (sqlite3_open_v2(source_path.c_str(), &src.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    src.fail(source_path);
+  // One read transaction: the copy is of one moment even if a service still writes the file.
+  if (sqlite3_exec(src.db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+    src.fail(source_path);
+
+  // Creates or upgrades the schema first, as a service start would.
+  postgres::PgStore store(target_url);
+  postgres::ConnectSettings settings{target_url, std::chrono::hours(4)};
+  Connection pg(settings);
+  pg.exec_script("BEGIN; SET LOCAL statement_timeout = 0");
+  try {
+    // No instance may write while the copy runs; a running one waits, then sees the result.
+    pg.exec_script("LOCK TABLE returns, rmas, inspections, refunds, sequences, audit IN EXCLUSIVE MODE");
+    for (const char* table : TABLES)
+      if (target_count(pg, table) > 0)
+        throw StoreError("the target database " + postgres::describe_url(target_url) + " is not empty (" + table +
+                         " holds rows); import only into an empty database");
+    // The counters are rebuilt from the records at the end, so their per-row triggers would
+    // only slow the copy (and the audit's guards have nothing to guard in a new database).
+    // Switched off inside this transaction alone.
+    for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER USER");
+    for (const char* table : TABLES) copy_table(src, pg, table);
+    for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER USER");
+    for (const char* table : TABLES) {
+      const auto expected = src.count(table), got = target_count(pg, table);
+      if (expected != got)
+        throw StoreError(std::string("the import of ") + table + " copied " + std::to_string(got) + " of " +
+                         std::to_string(expected) + " rows; nothing was imported");
+    }
+    // New records continue after the imported ones.
+    for (const char* table : WITH_IDS)
+      pg.query(std::string("SELECT setval(pg_get_serial_sequence('") + table + "', 'id'), coalesce(max(id), 1),"
+                   " max(id) IS NOT NULL) FROM " + table);
+    postgres::recount(pg);
+    pg.exec_script("COMMIT");
+  } catch (...) {
+    try {
+      if (pg.healthy()) pg.exec_script("ROLLBACK");
+    } catch (const StoreError&) {
+    }
+    throw;
+  }
+  auto n = [&](const char* table) { return std::to_string(src.count(table)); };
+  return "imported " + n("returns") + " returns, " + n("rmas") + " RMAs, " + n("inspections") + " inspections, " +
+         n("refunds") + " refunds, " + n("sequences") + " numbering sequences and " + n("audit") +
+         " audit entries from " + source_path + " into " + postgres::describe_url(target_url);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,387 @@
+#include "store/postgres/pg_session.hpp"
+
+#include <cctype>
+#include <map>
+
+#include "domain/codes.hpp"
+#include "store/postgres/pg_rows.hpp"
+
+namespace kestrix::postgres {
+
+namespace {
+
+// A key of digits alone is an id; anything else is a business number.
+std::optional<Id> key_as_id(std::string_view key) {
+  if (key.empty() || key.size() > 18) return std::nullopt;
+  Id id = 0;
+  for (char c : key) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+std::size_t code_points(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Whether PostgreSQL can hold the text at all: valid UTF-8 without NUL. A key or search text
+// that is not can match no record, since every stored text came through that same check.
+bool storable(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (c == 0 || n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The text as an ILIKE pattern that matches it anywhere: its own % _ and \ stand for themselves.
+std::string contains_pattern(std::string_view text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "%";
+}
+
+const std::string RETURN_SELECT = "SELECT " KESTRIX_PG_RETURN_COLUMNS " FROM returns ";
+const std::string RMA_SELECT = "SELECT " KESTRIX_PG_RMA_COLUMNS " FROM rmas ";
+const std::string INSPECTION_SELECT = "SELECT " KESTRIX_PG_INSPECTION_COLUMNS " FROM inspections ";
+const std::string REFUND_SELECT = "SELECT " KESTRIX_PG_REFUND_COLUMNS " FROM refunds ";
+
+// Each field on its own, so a text never matches across two of them.
+constexpr const char* ANY_FIELD_MATCHES =
+    "(rma_number ILIKE $1 OR order_id ILIKE $1 OR customer_name ILIKE $1 OR customer_email ILIKE $1"
+    " OR return_tracking_number ILIKE $1)";
+
+// A negative or zero limit means every row: LIMIT NULL is no limit.
+std::optional<int> limit_or_all(int limit) { return limit > 0 ? std::optional<int>(limit) : std::nullopt; }
+
+}  // namespace
+
+std::optional<ReturnRecord> PgSession::find_return(std::string_view key) {
+  if (!storable(key)) return std::nullopt;
+  if (auto id = key_as_id(key)) return find_return_by_id(*id);
+  return read_one<ReturnRecord>(db_.query(RETURN_SELECT + "WHERE rma_number = $1 AND NOT deleted" + lock_, key),
+                                read_return);
+}
+
+std::optional<ReturnRecord> PgSession::find_return_by_id(Id id) {
+  return read_one<ReturnRecord>(db_.query(RETURN_SELECT + "WHERE id = $1 AND NOT deleted" + lock_, id), read_return);
+}
+
+std::optional<RmaRecord> PgSession::find_rma(std::string_view key) {
+  if (!storable(key)) return std::nullopt;
+  if (auto id = key_as_id(key)) return read_one<RmaRecord>(db_.query(RMA_SELECT + "WHERE id = $1" + lock_, *id), read_rma);
+  return read_one<RmaRecord>(db_.query(RMA_SELECT + "WHERE rma_number = $1" + lock_, key), read_rma);
+}
+
+std::optional<RmaRecord> PgSession::find_rma_of_return(Id return_id) {
+  return read_one<RmaRecord>(db_.query(RMA_SELECT + "WHERE return_id = $1" + lock_, return_id), read_rma);
+}
+
+std::optional<InspectionRecord> PgSession::find_inspection(std::string_view key) {
+  if (!storable(key)) return std::nullopt;
+  if (auto id = key_as_id(key))
+    return read_one<InspectionRecord>(db_.query(INSPECTION_SELECT + "WHERE id = $1" + lock_, *id), read_inspection);
+  return read_one<InspectionRecord>(db_.query(INSPECTION_SELECT + "WHERE inspection_id = $1" + lock_, key),
+                                    read_inspection);
+}
+
+std::optional<RefundRecord> PgSession::find_refund(std::string_view key) {
+  if (!storable(key)) return std::nullopt;
+  if (auto id = key_as_id(key))
+    return read_one<RefundRecord>(db_.query(REFUND_SELECT + "WHERE id = $1" + lock_, *id), read_refund);
+  return read_one<RefundRecord>(db_.query(REFUND_SELECT + "WHERE refund_id = $1" + lock_, key), read_refund);
+}
+
+std::optional<RefundRecord> PgSession::find_refund_of_return(Id return_id) {
+  return read_one<RefundRecord>(db_.query(REFUND_SELECT + "WHERE return_id = $1" + lock_, return_id), read_refund);
+}
+
+std::vector<ReturnRecord> PgSession::list_returns(const ReturnFilter& f) {
+  return read_all<ReturnRecord>(
+      db_.query(RETURN_SELECT +
+                    "WHERE NOT deleted AND ($1::text IS NULL OR status = $1) AND ($2::text IS NULL OR type = $2)"
+                    " AND ($3::text IS NULL OR reason = $3) ORDER BY id DESC LIMIT $4",
+                f.status, f.type, f.reason, f.limit),
+      read_return);
+}
+
+std::vector<ReturnRecord> PgSession::list_returns_before_receipt(int limit) {
+  return read_all<ReturnRecord>(
+      db_.query(RETURN_SELECT +
+                    "WHERE NOT deleted AND status IN ('REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT') ORDER BY id DESC LIMIT $1",
+                limit),
+      read_return);
+}
+
+std::vector<ReturnRecord> PgSession::list_returns_created_since(Millis since, int limit) {
+  return read_all<ReturnRecord>(
+      db_.query(RETURN_SELECT + "WHERE NOT deleted AND created_at >= $1 ORDER BY created_at DESC, id DESC LIMIT $2",
+                since, limit),
+      read_return);
+}
+
+std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int limit) {
+  if (!storable(text)) return {};
+  const std::string pattern = contains_pattern(text);
+  if (code_points(text) >= 3) {
+    // The trigram index finds the candidates; each field is then checked on its own.
+    return read_all<ReturnRecord>(
+        db_.query(RETURN_SELECT +
+                      "WHERE NOT deleted AND returns_search_text(rma_number, order_id, customer_name, customer_email,"
+                      " return_tracking_number) ILIKE $1 AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2",
+                  pattern, limit),
+        read_return);
+  }
+  // Too short for trigrams: a plain scan, newest first, that stops at the limit.
+  return read_all<ReturnRecord>(
+      db_.query(RETURN_SELECT + "WHERE NOT deleted AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2", pattern,
+                limit),
+      read_return);
+}
+
+std::vector<ReturnRecord> PgSession::list_returns_queue(std::string_view status, int limit) {
+  return read_all<ReturnRecord>(
+      db_.query(RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2", status,
+                limit_or_all(limit)),
+      read_return);
+}
+
+std::vector<RmaRecord> PgSession::list_rmas() {
+  return read_all<RmaRecord>(db_.query(RMA_SELECT + "ORDER BY authorized_at DESC, id DESC"), read_rma);
+}
+
+std::vector<InspectionRecord> PgSession::list_inspections(const InspectionFilter& f) {
+  return read_all<InspectionRecord>(
+      db_.query(INSPECTION_SELECT + "WHERE ($1::text IS NULL OR grade = $1) ORDER BY id DESC LIMIT $2", f.grade,
+                f.limit),
+      read_inspection);
+}
+
+std::vector<RefundRecord> PgSession::list_refunds(const RefundFilter& f) {
+  return read_all<RefundRecord>(
+      db_.query(REFUND_SELECT +
+                    "WHERE ($1::text IS NULL OR status = $1) AND ($2::text IS NULL OR refund_type = $2)"
+                    " ORDER BY id DESC LIMIT $3",
+                f.status, f.type, f.limit),
+      read_refund);
+}
+
+namespace {
+
+// The counters whose names start with `prefix` or `other` (the folded totals plus the changes
+// not yet folded, in this transaction's snapshot), and under the name "#since" the count that
+// `since_sql` gives for $5: a statistics request is one round trip.
+std::map<std::string, std::int64_t> counters(Connection& db, std::string_view prefix, std::string_view other = {},
+                                             const char* since_sql = nullptr, Millis since = 0) {
+  auto upper = [](std::string_view p) {
+    std::string u(p);
+    u.back() = static_cast<char>(u.back() + 1);
+    return u;
+  };
+  if (other.empty()) other = prefix;
+  constexpr const char* in_range = "(name >= $1 AND name < $2) OR (name >= $3 AND name < $4)";
+  std::string sql = std::string("SELECT name, sum(value)::bigint FROM (SELECT name, value FROM counters WHERE ") +
+                    in_range + " UNION ALL SELECT name, delta FROM counter_changes WHERE " + in_range +
+                    ") c GROUP BY name";
+  std::vector<Param> params{param(prefix), param(upper(prefix)), param(other), param(upper(other))};
+  if (since_sql) {
+    sql += std::string(" UNION ALL SELECT '#since', (") + since_sql + ")";
+    params.push_back(param(since));
+  }
+  auto rows = db.run(sql, params);
+  std::map<std::string, std::int64_t> out;
+  for (int i = 0; i < rows.size(); ++i) out.emplace(rows.text(i, 0), rows.integer(i, 1));
+  return out;
+}
+
+template <std::size_t N>
+std::map<std::string, std::int64_t> by_code(const std::map<std::string, std::int64_t>& all, const std::string& prefix,
+                                            const std::array<std::string_view, N>& table) {
+  std::map<std::string, std::int64_t> out;
+  for (auto code : table) {
+    auto it = all.find(prefix + std::string(code));
+    out.emplace(std::string(code), it == all.end() ? 0 : it->second);
+  }
+  return out;
+}
+
+std::int64_t get(const std::map<std::string, std::int64_t>& all, const std::string& name) {
+  auto it = all.find(name);
+  return it == all.end() ? 0 : it->second;
+}
+
+std::optional<double> mean_days(std::int64_t total_ms, std::int64_t count) {
+  if (count <= 0) return std::nullopt;
+  return static_cast<double>(total_ms) / static_cast<double>(count) / static_cast<double>(MILLIS_PER_DAY);
+}
+
+}  // namespace
+
+ReturnStats PgSession::return_stats(Millis day_start) {
+  const auto all = counters(db_, "returns", "refunds.",
+                            "SELECT count(*) FROM returns WHERE NOT deleted AND received_at >= $5::bigint", day_start);
+  ReturnStats s;
+  s.total_returns = get(all, "returns");
+  s.by_status = by_code(all, "returns.status.", codes::RETURN_STATUSES);
+  s.by_reason = by_code(all, "returns.reason.", codes::RETURN_REASONS);
+  s.in_inspection = s.by_status["RECEIVED"];
+  s.avg_processing_days = mean_days(get(all, "returns.processing.ms"), get(all, "returns.processing.count"));
+  s.received_today = get(all, "#since");
+  s.total_refunded = get(all, "refunds.net.PROCESSED");
+  s.total_restocking_fees = get(all, "refunds.fee.PROCESSED");
+  return s;
+}
+
+RmaStats PgSession::rma_stats() {
+  const auto all = counters(db_, "rmas");
+  RmaStats s;
+  s.active = get(all, "rmas.status.ACTIVE");
+  s.total_issued = get(all, "rmas");
+  s.avg_days_to_return = mean_days(get(all, "rmas.to_return.ms"), get(all, "rmas.to_return.count"));
+  return s;
+}
+
+RefundStats PgSession::refund_stats(Millis day_start) {
+  const auto all = counters(db_, "refunds.", {},
+                            "SELECT count(*) FROM refunds WHERE status = 'PROCESSED' AND processed_at >= $5::bigint",
+                            day_start);
+  RefundStats s;
+  s.pending_amount = get(all, "refunds.net.APPROVED");
+  s.total_refunds = get(all, "refunds.count.PROCESSED");
+  s.total_amount = get(all, "refunds.net.PROCESSED");
+  s.avg_refund_amount = s.total_refunds > 0 ? (s.total_amount + s.total_refunds / 2) / s.total_refunds : 0;
+  s.processed_today = get(all, "#since");
+  return s;
+}
+
+InspectionStats PgSession::inspection_stats(Millis day_start) {
+  const auto all = counters(db_, "inspections", {}, "SELECT count(*) FROM inspections WHERE inspected_at >= $5::bigint",
+                            day_start);
+  InspectionStats s;
+  s.total_inspections = get(all, "inspections");
+  s.by_grade = by_code(all, "inspections.grade.", codes::GRADES);
+  if (s.total_inspections > 0)
+    s.functional_rate = 100.0 * static_cast<double>(get(all, "inspections.functional")) /
+                        static_cast<double>(s.total_inspections);
+  s.today_count = get(all, "#since");
+  return s;
+}
+
+std::optional<Millis> PgSession::earliest_active_rma_expiry() {
+  return db_.query("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'").optional_integer(0, 0);
+}
+
+bool PgSession::is_empty() { return !db_.query("SELECT EXISTS (SELECT 1 FROM returns)").boolean(0, 0); }
+
+std::int64_t PgSession::next_sequence(std::string_view prefix, int year) {
+  // The row stays locked until this transaction ends, so numbers follow the order of commits
+  // across every instance.
+  return db_
+      .query(
+          "INSERT INTO sequences(prefix, year, value) VALUES ($1, $2, 1)"
+          " ON CONFLICT (prefix, year) DO UPDATE SET value = sequences.value + 1 RETURNING value",
+          prefix, year)
+      .integer(0, 0);
+}
+
+Id PgSession::insert_return(const ReturnRecord& r) {
+  return db_
+      .query(
+          "INSERT INTO returns(rma_number, status, type, reason, reason_details, customer_name, customer_email,"
+          " order_id, original_price, shipping_cost, refund_amount, restocking_fee, condition_on_return,"
+          " return_tracking_number, return_carrier, notes, created_at, updated_at, received_at, inspected_at, deleted)"
+          " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20,$21) RETURNING id",
+          r.rma_number, r.status, r.type, r.reason, r.reason_details, r.customer_name, r.customer_email, r.order_id,
+          r.original_price, r.shipping_cost, r.refund_amount, r.restocking_fee, r.condition_on_return,
+          r.return_tracking_number, r.return_carrier, r.notes, r.created_at, r.updated_at, r.received_at,
+          r.inspected_at, r.deleted)
+      .integer(0, 0);
+}
+
+void PgSession::update_return(const ReturnRecord& r) {
+  db_.query(
+      "UPDATE returns SET status = $2, reason_details = $3, customer_name = $4, customer_email = $5,"
+      " order_id = $6, refund_amount = $7, restocking_fee = $8, condition_on_return = $9,"
+      " return_tracking_number = $10, return_carrier = $11, notes = $12, updated_at = $13, received_at = $14,"
+      " inspected_at = $15, deleted = $16 WHERE id = $1",
+      r.id, r.status, r.reason_details, r.customer_name, r.customer_email, r.order_id, r.refund_amount,
+      r.restocking_fee, r.condition_on_return, r.return_tracking_number, r.return_carrier, r.notes, r.updated_at,
+      r.received_at, r.inspected_at, r.deleted);
+}
+
+Id PgSession::insert_rma(const RmaRecord& r) {
+  return db_
+      .query(
+          "INSERT INTO rmas(return_id, rma_number, status, authorized_at, authorized_by, expires_at, carrier,"
+          " return_tracking_number, return_instructions, special_handling, received_at, received_by,"
+          " return_location, receipt_notes, cancel_reason)"
+          " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15) RETURNING id",
+          r.return_id, r.rma_number, r.status, r.authorized_at, r.authorized_by, r.expires_at, r.carrier,
+          r.return_tracking_number, r.return_instructions, r.special_handling, r.received_at, r.received_by,
+          r.return_location, r.receipt_notes, r.cancel_reason)
+      .integer(0, 0);
+}
+
+void PgSession::update_rma(const RmaRecord& r) {
+  db_.query(
+      "UPDATE rmas SET status = $2, expires_at = $3, carrier = $4, return_tracking_number = $5,"
+      " received_at = $6, received_by = $7, return_location = $8, receipt_notes = $9, cancel_reason = $10"
+      " WHERE id = $1",
+      r.id, r.status, r.expires_at, r.carrier, r.return_tracking_number, r.received_at, r.received_by,
+      r.return_location, r.receipt_notes, r.cancel_reason);
+}
+
+Id PgSession::insert_inspection(const InspectionRecord& r) {
+  return db_
+      .query(
+          "INSERT INTO inspections(return_id, inspection_id, rma_number, inspected_by, inspected_at, grade,"
+          " is_functional, has_original_packaging, has_all_accessories, has_physical_damage, damage_description,"
+          " recommended_disposition, notes) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13) RETURNING id",
+          r.return_id, r.inspection_id, r.rma_number, r.inspected_by, r.inspected_at, r.grade, r.is_functional,
+          r.has_original_packaging, r.has_all_accessories, r.has_physical_damage, r.damage_description,
+          r.recommended_disposition, r.notes)
+      .integer(0, 0);
+}
+
+Id PgSession::insert_refund(const RefundRecord& r) {
+  return db_
+      .query(
+          "INSERT INTO refunds(return_id, refund_id, rma_number, status, refund_type, created_at, original_amount,"
+          " refund_amount, restocking_fee, shipping_refund, net_refund, approved_by, approved_at, processed_by,"
+          " processed_at, refund_method, transaction_id, notes)"
+          " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18) RETURNING id",
+          r.return_id, r.refund_id, r.rma_number, r.status, r.refund_type, r.created_at, r.original_amount,
+          r.refund_amount, r.restocking_fee, r.shipping_refund, r.net_refund, r.approved_by, r.approved_at,
+          r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes)
+      .integer(0, 0);
+}
+
+void PgSession::update_refund(const RefundRecord& r) {
+  db_.query(
+      "UPDATE refunds SET status = $2, processed_by = $3, processed_at = $4, refund_method = $5,"
+      " transaction_id = $6, notes = $7 WHERE id = $1",
+      r.id, r.status, r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes);
+}
+
+int PgSession::expire_overdue_rmas(Millis now) {
+  return db_.query("UPDATE rmas SET status = 'EXPIRED' WHERE status = 'ACTIVE' AND expires_at <= $1", now).affected();
+}
+
+void PgSession::append_audit(const AuditEntry& e) {
+  db_.query(
+      "INSERT INTO audit(at, action, return_id, records, actor, body, desk) VALUES ($1,$2,$3,$4,$5,$6,NULLIF($7, ''))",
+      e.at, e.action, e.return_id, e.records, e.actor, e.body, e.desk);
+}
+
+}  // namespace kestrix::postgres

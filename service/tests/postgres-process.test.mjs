@@ -1,0 +1,141 @@
+// The service on PostgreSQL as a process: where the password may come from and that it is never
+// printed, a server that goes away and comes back, and moving a SQLite database over.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { PG_USER, sharedPostgres, startPostgres, TEST_STORE } from '../../e2e/lib/postgres.mjs';
+import { SERVICE_BINARY } from '../../e2e/lib/service.mjs';
+import { client, expectStatus, NEW_RETURN, returnAt, startService } from './helpers.mjs';
+
+const ONLY_ON_POSTGRES = { skip: TEST_STORE !== 'postgresql' && 'runs in the PostgreSQL pass' };
+
+const run = (args, env = {}) =>
+  spawnSync(SERVICE_BINARY, args, { encoding: 'utf8', timeout: 60_000, env: { ...process.env, ...env } });
+
+test('the password may come from the URL, PGPASSWORD or ~/.pgpass', ONLY_ON_POSTGRES, async (t) => {
+  const pg = await sharedPostgres();
+  const url = pg.createDatabase();
+  const bare = url.replace(`:${pg.password}@`, '@');
+  const home = mkdtempSync(join(tmpdir(), 'kestrix-home-'));
+  writeFileSync(join(home, '.pgpass'), `127.0.0.1:${pg.port}:*:${PG_USER}:${pg.password}\n`);
+  chmodSync(join(home, '.pgpass'), 0o600);
+  const cases = [
+    ['in the URL', { db: url }],
+    ['from PGPASSWORD', { db: bare, env: { PGPASSWORD: pg.password } }],
+    ['from ~/.pgpass', { db: bare, env: { HOME: home, PGPASSWORD: '' } }],
+  ];
+  try {
+    for (const [name, options] of cases) {
+      await t.test(name, async () => {
+        const service = await startService(options);
+        try {
+          await expectStatus(client(service).post('/returns', NEW_RETURN), 201);
+          assert.ok(!service.output().includes(pg.password), 'the password is never printed');
+        } finally {
+          await service.stop();
+        }
+      });
+    }
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+test('a password the server refuses: one clear line, a failing exit, the password nowhere', ONLY_ON_POSTGRES, async () => {
+  const pg = await sharedPostgres();
+  const url = pg.createDatabase();
+  const wrong = 'Wr0ng-s3cret%21pass';
+  const res = run(['--plain-http', '--listen', '127.0.0.1:0', '--db', url.replace(`:${pg.password}@`, `:${wrong}@`)]);
+  assert.notEqual(res.status, 0);
+  assert.equal(res.stdout, '');
+  const lines = res.stderr.trim().split('\n');
+  assert.equal(lines.length, 1, res.stderr);
+  assert.match(lines[0], /^kestrix-service: cannot reach the database postgresql:\/\/kestrix@127\.0\.0\.1:\d+\/\w+: .*password authentication failed/);
+  for (const secret of [wrong, 'Wr0ng-s3cret!pass', pg.password]) assert.ok(!res.stderr.includes(secret), secret);
+});
+
+test('while PostgreSQL is down the service answers 503 and keeps running; it recovers by itself', ONLY_ON_POSTGRES, async () => {
+  const pg = await startPostgres();
+  const service = await startService({ db: pg.createDatabase() });
+  try {
+    const api = client(service);
+    const staged = await returnAt(api, 'IN_TRANSIT');
+    pg.stop('fast');
+    const requests = [
+      ['health', api.get('/health')],
+      ['a list', api.get('/returns')],
+      ['a record', api.get(`/returns/${staged.ret.rmaNumber}`)],
+      ['statistics', api.get('/returns/stats')],
+      ['a creation', api.post('/returns', NEW_RETURN)],
+      ['an action', api.post(`/rmas/${staged.ret.rmaNumber}/receive`, { receivedBy: 'Dana' })],
+    ];
+    for (const [what, request] of requests) {
+      const res = await request;
+      assert.equal(res.status, 503, `${what}: ${res.text}`);
+      assert.equal(typeof res.json?.error, 'string', what);
+    }
+    assert.equal(service.process.exitCode, null, 'the service is still running');
+
+    pg.start();
+    await expectStatus(api.get('/health'), 200);
+    const received = await expectStatus(api.post(`/rmas/${staged.ret.rmaNumber}/receive`, { receivedBy: 'Dana' }), 200);
+    assert.equal(received.status, 'USED');
+    // Nothing tried during the outage was half-done: one return, received once.
+    assert.equal((await expectStatus(api.get('/returns/stats'), 200)).totalReturns, 1);
+  } finally {
+    await service.stop();
+    pg.remove();
+  }
+});
+
+test('a SQLite database moves into PostgreSQL whole, and only into an empty one', ONLY_ON_POSTGRES, async () => {
+  const pg = await sharedPostgres();
+  const dir = mkdtempSync(join(tmpdir(), 'kestrix-import-'));
+  const dbPath = join(dir, 'returns.db');
+  try {
+    const source = await startService({ dbPath, args: ['--seed-demo', '80'] });
+    await returnAt(client(source), 'RESTOCKED', { customerName: 'Zoë Ångström' });
+    await expectStatus(client(source).del(`/returns/${(await returnAt(client(source), 'RMA_ISSUED')).ret.id}`), 200);
+    await source.stop();
+
+    const url = pg.createDatabase();
+    const db = url.slice(url.lastIndexOf('/') + 1);
+    const imported = run(['--db', url, '--import-from', `sqlite:${dbPath}`]);
+    assert.equal(imported.status, 0, imported.stderr);
+    const summary = imported.stdout.trim().split('\n');
+    assert.equal(summary.length, 1);
+    const m = /imported (\d+) returns, (\d+) RMAs, (\d+) inspections, (\d+) refunds, \d+ numbering sequences and (\d+) audit entries/.exec(summary[0]);
+    assert.ok(m, summary[0]);
+    assert.ok(!imported.stdout.includes(pg.password) && !imported.stderr.includes(pg.password));
+    assert.equal(Number(m[5]), Number(pg.psql(db, 'SELECT count(*) FROM audit')));
+
+    const before = await startService({ dbPath });
+    const after = await startService({ db: url });
+    try {
+      const [a, b] = [client(before), client(after)];
+      for (const path of ['/returns?limit=1000', '/rmas', '/inspections?limit=1000', '/refunds?limit=1000',
+        '/returns/stats', '/rmas/stats', '/refunds/stats', '/inspections/stats', '/returns/search?q=zoë']) {
+        assert.deepEqual(await expectStatus(b.get(path), 200), await expectStatus(a.get(path), 200), path);
+      }
+      assert.equal(Number(m[1]), Number(pg.psql(db, 'SELECT count(*) FROM returns')));
+      // The numbering goes on where the desk left it.
+      const [next1, next2] = [await expectStatus(a.post('/returns', NEW_RETURN), 201), await expectStatus(b.post('/returns', NEW_RETURN), 201)];
+      assert.equal(next2.rmaNumber, next1.rmaNumber);
+      assert.equal(next2.id, next1.id);
+    } finally {
+      await before.stop();
+      await after.stop();
+    }
+
+    const counts = pg.psql(db, 'SELECT (SELECT count(*) FROM returns), (SELECT count(*) FROM audit)');
+    const again = run(['--db', url, '--import-from', `sqlite:${dbPath}`]);
+    assert.notEqual(again.status, 0);
+    assert.match(again.stderr, /is not empty \(returns holds rows\); import only into an empty database/);
+    assert.equal(pg.psql(db, 'SELECT (SELECT count(*) FROM returns), (SELECT count(*) FROM audit)'), counts);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
