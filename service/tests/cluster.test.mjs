@@ -61,8 +61,9 @@ async function startCluster(dir) {
 
 test('kill -9 of one instance under a stream of writes through HAProxy loses no acknowledged action', ONLY_ON_POSTGRES, async () => {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-cluster-'));
-  const cluster = await startCluster(dir);
+  let cluster;
   try {
+    cluster = await startCluster(dir);
     const api = client({ baseUrl: `https://localhost:${cluster.front}/ravix`, ca: localCertificate().ca });
     const acknowledged = [];
     let failures = 0;
@@ -106,7 +107,7 @@ test('kill -9 of one instance under a stream of writes through HAProxy loses no 
     for (const number of acknowledged) assert.ok(stored.has(number), `${number} was acknowledged but is not stored`);
     assert.equal(new Set(acknowledged).size, acknowledged.length);
   } finally {
-    await cluster.stop();
+    await cluster?.stop();
     rmSync(dir, { recursive: true, force: true });
   }
 });
