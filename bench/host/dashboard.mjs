@@ -17,8 +17,8 @@ import { request } from 'node:https';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { setTimeout as delay } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
+import { poll, stop } from './processes.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = path.resolve(process.env.KESTRIX_BUILD_DIR ?? path.join(repo, 'build'));
@@ -28,7 +28,6 @@ const service = path.join(buildDir, 'service', 'kestrix-service');
 const certificate = path.join(buildDir, 'tls', 'localhost.pem');
 const key = path.join(buildDir, 'tls', 'localhost.key');
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
-const TIMEOUT_MS = 60000;
 const TARGET_MS = 1200;
 const TARGET_RATIO = 1.5;
 const STATS = ['/returns/stats', '/rmas/stats', '/inspections/stats', '/refunds/stats'];
@@ -70,25 +69,6 @@ const portInUse = (port) => new Promise((resolve) => {
   socket.once('connect', () => { socket.destroy(); resolve(true); });
   socket.once('error', () => resolve(false));
 });
-
-async function poll(probe, what) {
-  const deadline = Date.now() + TIMEOUT_MS;
-  while (Date.now() < deadline) {
-    const value = await probe();
-    if (value !== undefined) return value;
-    await delay(20);
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
-
-async function stop(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  const ended = new Promise((resolve) => child.once('close', resolve));
-  child.kill('SIGTERM');
-  const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-  await ended;
-  clearTimeout(timer);
-}
 
 async function startService(origin, dataDir) {
   const port = Number(origin.port || 443);

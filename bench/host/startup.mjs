@@ -15,6 +15,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { fileURLToPath } from 'node:url';
+import { poll, stop } from './processes.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = path.resolve(process.env.KESTRIX_BUILD_DIR ?? path.join(repo, 'build'));
@@ -23,7 +24,6 @@ const host = path.join(buildDir, 'host', 'kestrix-automation');
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
 const SETTLE_MS = 3000;
-const TIMEOUT_MS = 60000;
 
 const now = () => performance.timeOrigin + performance.now();
 
@@ -83,24 +83,6 @@ function pssMiB(root) {
     } catch { /* gone */ }
   }
   return kib / 1024;
-}
-
-async function poll(probe, what) {
-  const deadline = Date.now() + TIMEOUT_MS;
-  while (Date.now() < deadline) {
-    const value = await probe();
-    if (value !== undefined) return value;
-    await delay(20);
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
-
-async function stop(child) {
-  const ended = new Promise((resolve) => child.once('close', resolve));
-  child.kill('SIGTERM');
-  const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-  await ended;
-  clearTimeout(timer);
 }
 
 async function measureHost() {
