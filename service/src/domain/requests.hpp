@@ -79,7 +79,7 @@ struct RmaValidation {
 struct ActionContext {
   Millis now = 0;
   std::string body;
-  std::string desk;  // empty when the connection carried no desk certificate
+  std::string desk = {};  // empty when the connection carried no desk certificate
 };
 
 }  // namespace kestrix
