@@ -201,12 +201,17 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   // The body is written by a thread of its own straight from the database, and sent in chunks
-  // as it comes; the request stays in flight until the last chunk is out.
+  // as it comes; the request stays in flight until the last chunk is out. The header waits for
+  // the first piece: a read that fails before any text was written still gets a 500.
   void send_streamed(Response out, bool keep_alive, const std::string& method, const std::string& target) {
     head_ = {};
     set_headers(head_, out, true, coding_ != ContentCoding::Identity);
     head_.keep_alive(keep_alive && !shared_.stopping);
     head_.chunked(true);
+    head_sent_ = false;
+    stream_keep_alive_ = keep_alive;
+    stream_method_ = method;
+    stream_target_ = target;
     channel_ = std::make_shared<BodyChannel>(shared_.abandon);
     if (!start_body_writer(channel_, std::move(out.stream), coding_, shared_)) {
       channel_.reset();
@@ -214,11 +219,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}},
                   keep_alive, method, target);
     }
-    log(method, target, out.status);
-    head_serializer_.emplace(head_);
-    beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
-    bhttp::async_write_header(stream_, *head_serializer_,
-                              beast::bind_front_handler(&Session::on_piece_written, this->shared_from_this()));
+    send_next_piece();
   }
 
   void on_piece_written(beast::error_code ec, std::size_t) {
@@ -238,16 +239,39 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       });
       return;
     }
+    if (!head_sent_) {
+      if (piece->last && !piece->complete) {
+        channel_.reset();
+        coding_ = ContentCoding::Identity;
+        return send(Response{500, error_body("The service could not complete the request"), {}, {}},
+                    stream_keep_alive_, stream_method_, stream_target_);
+      }
+      head_sent_ = true;
+      log(stream_method_, stream_target_, static_cast<int>(head_.result_int()));
+      first_piece_ = std::move(*piece);
+      head_serializer_.emplace(head_);
+      beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
+      return bhttp::async_write_header(stream_, *head_serializer_,
+                                       [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                         if (ec) return self->on_piece_written(ec, 0);
+                                         self->send_piece(std::move(*self->first_piece_));
+                                       });
+    }
+    send_piece(std::move(*piece));
+  }
+
+  void send_piece(BodyChannel::Piece piece) {
+    first_piece_.reset();
     beast::get_lowest_layer(stream_).expires_after(WRITE_TIMEOUT);
-    if (!piece->last) {
-      piece_ = std::move(piece->bytes);
+    if (!piece.last) {
+      piece_ = std::move(piece.bytes);
       return net::async_write(stream_, bhttp::make_chunk(net::buffer(piece_)),
                               beast::bind_front_handler(&Session::on_piece_written, this->shared_from_this()));
     }
     channel_.reset();
     // A body cut short ends without its last chunk: the client sees a failed transfer, never
     // a short list it could take for the whole.
-    if (!piece->complete) return end_request();
+    if (!piece.complete) return end_request();
     net::async_write(stream_, bhttp::make_chunk_last(),
                      [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
                        self->end_request();
@@ -328,6 +352,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   std::optional<bhttp::response_serializer<bhttp::empty_body>> head_serializer_;
   std::shared_ptr<BodyChannel> channel_;
   std::string piece_;
+  std::optional<BodyChannel::Piece> first_piece_;
+  bool head_sent_ = false, stream_keep_alive_ = false;
+  std::string stream_method_, stream_target_;
   ConnectionTable::Handle slot_;
   std::chrono::steady_clock::time_point connected_;
   bool answered_ = false;
