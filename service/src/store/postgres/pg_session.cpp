@@ -52,10 +52,10 @@ std::string contains_pattern(std::string_view text) {
   return out + "%";
 }
 
-const std::string RETURN_SELECT = "SELECT " KESTRIX_PG_RETURN_COLUMNS " FROM returns ";
-const std::string RMA_SELECT = "SELECT " KESTRIX_PG_RMA_COLUMNS " FROM rmas ";
-const std::string INSPECTION_SELECT = "SELECT " KESTRIX_PG_INSPECTION_COLUMNS " FROM inspections ";
-const std::string REFUND_SELECT = "SELECT " KESTRIX_PG_REFUND_COLUMNS " FROM refunds ";
+const std::string RETURN_SELECT = "SELECT " KESTRIX_RETURN_COLUMNS " FROM returns ";
+const std::string RMA_SELECT = "SELECT " KESTRIX_RMA_COLUMNS " FROM rmas ";
+const std::string INSPECTION_SELECT = "SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections ";
+const std::string REFUND_SELECT = "SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds ";
 
 // Each field on its own, so a text never matches across two of them.
 constexpr const char* ANY_FIELD_MATCHES =

@@ -53,6 +53,7 @@ class Statement {
   }
 
   std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool boolean(int col) const { return integer(col) != 0; }
   bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string text(int col) const;
   // Valid until the next step or reset; empty for NULL.
