@@ -4,6 +4,7 @@
 #include <map>
 
 #include "domain/codes.hpp"
+#include "store/counter_stats.hpp"
 #include "store/postgres/pg_rows.hpp"
 
 namespace kestrix::postgres {
@@ -205,77 +206,29 @@ std::map<std::string, std::int64_t> counters(Connection& db, std::string_view pr
   return out;
 }
 
-template <std::size_t N>
-std::map<std::string, std::int64_t> by_code(const std::map<std::string, std::int64_t>& all, const std::string& prefix,
-                                            const std::array<std::string_view, N>& table) {
-  std::map<std::string, std::int64_t> out;
-  for (auto code : table) {
-    auto it = all.find(prefix + std::string(code));
-    out.emplace(std::string(code), it == all.end() ? 0 : it->second);
-  }
-  return out;
-}
-
-std::int64_t get(const std::map<std::string, std::int64_t>& all, const std::string& name) {
-  auto it = all.find(name);
-  return it == all.end() ? 0 : it->second;
-}
-
-std::optional<double> mean_days(std::int64_t total_ms, std::int64_t count) {
-  if (count <= 0) return std::nullopt;
-  return static_cast<double>(total_ms) / static_cast<double>(count) / static_cast<double>(MILLIS_PER_DAY);
-}
-
 }  // namespace
 
 ReturnStats PgSession::return_stats(Millis day_start) {
   const auto all = counters(db_, "returns", "refunds.",
                             "SELECT count(*) FROM returns WHERE NOT deleted AND received_at >= $5::bigint", day_start);
-  ReturnStats s;
-  s.total_returns = get(all, "returns");
-  s.by_status = by_code(all, "returns.status.", codes::RETURN_STATUSES);
-  s.by_reason = by_code(all, "returns.reason.", codes::RETURN_REASONS);
-  s.in_inspection = s.by_status["RECEIVED"];
-  s.avg_processing_days = mean_days(get(all, "returns.processing.ms"), get(all, "returns.processing.count"));
-  s.received_today = get(all, "#since");
-  s.total_refunded = get(all, "refunds.net.PROCESSED");
-  s.total_restocking_fees = get(all, "refunds.fee.PROCESSED");
-  return s;
+  return return_stats_from(all, all.at("#since"));
 }
 
 RmaStats PgSession::rma_stats() {
-  const auto all = counters(db_, "rmas");
-  RmaStats s;
-  s.active = get(all, "rmas.status.ACTIVE");
-  s.total_issued = get(all, "rmas");
-  s.avg_days_to_return = mean_days(get(all, "rmas.to_return.ms"), get(all, "rmas.to_return.count"));
-  return s;
+  return rma_stats_from(counters(db_, "rmas"));
 }
 
 RefundStats PgSession::refund_stats(Millis day_start) {
   const auto all = counters(db_, "refunds.", {},
                             "SELECT count(*) FROM refunds WHERE status = 'PROCESSED' AND processed_at >= $5::bigint",
                             day_start);
-  RefundStats s;
-  s.pending_amount = get(all, "refunds.net.APPROVED");
-  s.total_refunds = get(all, "refunds.count.PROCESSED");
-  s.total_amount = get(all, "refunds.net.PROCESSED");
-  s.avg_refund_amount = s.total_refunds > 0 ? (s.total_amount + s.total_refunds / 2) / s.total_refunds : 0;
-  s.processed_today = get(all, "#since");
-  return s;
+  return refund_stats_from(all, all.at("#since"));
 }
 
 InspectionStats PgSession::inspection_stats(Millis day_start) {
   const auto all = counters(db_, "inspections", {}, "SELECT count(*) FROM inspections WHERE inspected_at >= $5::bigint",
                             day_start);
-  InspectionStats s;
-  s.total_inspections = get(all, "inspections");
-  s.by_grade = by_code(all, "inspections.grade.", codes::GRADES);
-  if (s.total_inspections > 0)
-    s.functional_rate = 100.0 * static_cast<double>(get(all, "inspections.functional")) /
-                        static_cast<double>(s.total_inspections);
-  s.today_count = get(all, "#since");
-  return s;
+  return inspection_stats_from(all, all.at("#since"));
 }
 
 std::optional<Millis> PgSession::earliest_active_rma_expiry() {

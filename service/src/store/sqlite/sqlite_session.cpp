@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "domain/codes.hpp"
+#include "store/counter_stats.hpp"
 #include "store/sqlite/rows.hpp"
 #include "store/sqlite/trigram_search.hpp"
 
@@ -211,27 +212,6 @@ std::map<std::string, std::int64_t> counters(Connection& db, std::string_view pr
   return out;
 }
 
-template <std::size_t N>
-std::map<std::string, std::int64_t> by_code(const std::map<std::string, std::int64_t>& all, const std::string& prefix,
-                                            const std::array<std::string_view, N>& table) {
-  std::map<std::string, std::int64_t> out;
-  for (auto code : table) {
-    auto it = all.find(prefix + std::string(code));
-    out.emplace(std::string(code), it == all.end() ? 0 : it->second);
-  }
-  return out;
-}
-
-std::int64_t get(const std::map<std::string, std::int64_t>& all, const std::string& name) {
-  auto it = all.find(name);
-  return it == all.end() ? 0 : it->second;
-}
-
-std::optional<double> mean_days(std::int64_t total_ms, std::int64_t count) {
-  if (count <= 0) return std::nullopt;
-  return static_cast<double>(total_ms) / static_cast<double>(count) / static_cast<double>(MILLIS_PER_DAY);
-}
-
 std::int64_t count_of(Statement st) {
   return st.step() ? st.integer(0) : 0;
 }
@@ -239,53 +219,27 @@ std::int64_t count_of(Statement st) {
 }  // namespace
 
 ReturnStats SqliteSession::return_stats(Millis day_start) {
-  const auto all = counters(db_, "returns");
-  ReturnStats s;
-  s.total_returns = get(all, "returns");
-  s.by_status = by_code(all, "returns.status.", codes::RETURN_STATUSES);
-  s.by_reason = by_code(all, "returns.reason.", codes::RETURN_REASONS);
-  s.in_inspection = s.by_status["RECEIVED"];
-  s.avg_processing_days = mean_days(get(all, "returns.processing.ms"), get(all, "returns.processing.count"));
-  s.received_today = count_of(db_.query(
-      "SELECT count(*) FROM returns INDEXED BY returns_live_by_received WHERE deleted = 0 AND received_at >= ?", day_start));
-  const auto refunds = counters(db_, "refunds.");
-  s.total_refunded = get(refunds, "refunds.net.PROCESSED");
-  s.total_restocking_fees = get(refunds, "refunds.fee.PROCESSED");
-  return s;
+  auto all = counters(db_, "returns");
+  all.merge(counters(db_, "refunds."));
+  return return_stats_from(all, count_of(db_.query("SELECT count(*) FROM returns INDEXED BY returns_live_by_received"
+                                                   " WHERE deleted = 0 AND received_at >= ?",
+                                                   day_start)));
 }
 
-RmaStats SqliteSession::rma_stats() {
-  const auto all = counters(db_, "rmas");
-  RmaStats s;
-  s.active = get(all, "rmas.status.ACTIVE");
-  s.total_issued = get(all, "rmas");
-  s.avg_days_to_return = mean_days(get(all, "rmas.to_return.ms"), get(all, "rmas.to_return.count"));
-  return s;
-}
+RmaStats SqliteSession::rma_stats() { return rma_stats_from(counters(db_, "rmas")); }
 
 RefundStats SqliteSession::refund_stats(Millis day_start) {
-  const auto all = counters(db_, "refunds.");
-  RefundStats s;
-  s.pending_amount = get(all, "refunds.net.APPROVED");
-  s.total_refunds = get(all, "refunds.count.PROCESSED");
-  s.total_amount = get(all, "refunds.net.PROCESSED");
-  s.avg_refund_amount = s.total_refunds > 0 ? (s.total_amount + s.total_refunds / 2) / s.total_refunds : 0;
-  s.processed_today = count_of(db_.query(
-      "SELECT count(*) FROM refunds INDEXED BY refunds_processed_by_time WHERE status = 'PROCESSED' AND processed_at >= ?",
-      day_start));
-  return s;
+  return refund_stats_from(counters(db_, "refunds."),
+                           count_of(db_.query("SELECT count(*) FROM refunds INDEXED BY refunds_processed_by_time"
+                                              " WHERE status = 'PROCESSED' AND processed_at >= ?",
+                                              day_start)));
 }
 
 InspectionStats SqliteSession::inspection_stats(Millis day_start) {
-  const auto all = counters(db_, "inspections");
-  InspectionStats s;
-  s.total_inspections = get(all, "inspections");
-  s.by_grade = by_code(all, "inspections.grade.", codes::GRADES);
-  if (s.total_inspections > 0)
-    s.functional_rate = 100.0 * static_cast<double>(get(all, "inspections.functional")) /
-                        static_cast<double>(s.total_inspections);
-  s.today_count = count_of(db_.query("SELECT count(*) FROM inspections INDEXED BY inspections_by_time WHERE inspected_at >= ?", day_start));
-  return s;
+  return inspection_stats_from(
+      counters(db_, "inspections"),
+      count_of(db_.query("SELECT count(*) FROM inspections INDEXED BY inspections_by_time WHERE inspected_at >= ?",
+                         day_start)));
 }
 
 std::optional<Millis> SqliteSession::earliest_active_rma_expiry() {
