@@ -67,7 +67,7 @@ test('past the cap a flood of half-sent requests sheds its own oldest, and hones
   try {
     // Each flood connection beyond the cap pushed out an older one.
     await attack.closedAtLeast(400 - 120);
-    assert.deepEqual(await expectStatus(api.get('/health'), 200), { status: 'ok', version: '1.0.0', store: 'sqlite' });
+    assert.deepEqual(await expectStatus(api.get('/health'), 200), { status: 'ok', version: '1.0.0', store: service.store });
     // And again, with the table still full of half-sent requests.
     await expectStatus(api.post('/returns', { type: 'CUSTOMER_RETURN', reason: 'OTHER', originalPrice: 5 }), 201);
     assert.equal((await expectStatus(api.get('/returns'), 200)).length, 1);
