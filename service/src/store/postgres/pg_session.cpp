@@ -1,5 +1,6 @@
 #include "store/postgres/pg_session.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -61,6 +62,87 @@ const std::string REFUND_SELECT = "SELECT " KESTRIX_PG_REFUND_COLUMNS " FROM ref
 constexpr const char* ANY_FIELD_MATCHES =
     "(rma_number ILIKE $1 OR order_id ILIKE $1 OR customer_name ILIKE $1 OR customer_email ILIKE $1"
     " OR return_tracking_number ILIKE $1)";
+
+// The fields a text is searched in, by the tag their trigrams carry in returns_trigrams().
+constexpr const char* FIELD_TAGS[] = {"r", "o", "n", "e", "t"};
+constexpr const char* TRIGRAMS_OF_RETURN =
+    "returns_trigrams(rma_number, order_id, customer_name, customer_email, return_tracking_number)";
+// At most this many trigrams per field go to the index: past the few rarest, each further one
+// costs more index reading than it saves in checks.
+constexpr std::size_t TERMS_PER_FIELD = 4;
+// A trigram in more than this share of the returns narrows the candidates too little to be
+// read, unless it is the rarest the field has.
+constexpr double DENSE = 0.25;
+// When even the rarest trigram of each field is this common together, the matches are likely
+// so many that the newest returns hold the first page: reading them in order is cheaper than
+// fetching every candidate the index names.
+constexpr double LIKELY_DENSE = 0.01;
+// The newest returns read that way before the index is asked after all.
+constexpr int DENSE_SCAN_ROWS = 20000;
+
+// The text's trigrams with each field's tag, and each one's share of the returns (in millionths)
+// as the statistics know it: a trigram they do not list is rarer than any they list. Without
+// statistics yet (a new database) every share is unknown and counts as rare. The trigrams are
+// cut by the same SQL function as the stored ones, so case folding is the same on both sides.
+constexpr const char* TERM_SHARES = R"sql(
+WITH listed AS (
+  SELECT u.e, u.f FROM pg_stats_ext_exprs x,
+       unnest(x.most_common_elems::text::text[], x.most_common_elem_freqs) AS u(e, f)
+  WHERE x.statistics_name = 'returns_trigram_shares' AND x.statistics_schemaname = current_schema()
+    AND u.e IS NOT NULL)
+SELECT q.term, (coalesce(listed.f, (SELECT min(f) FROM listed) / 2, 0) * 1e6)::bigint
+FROM (SELECT unnest(search_trigrams(tag, $1)) AS term FROM unnest($2::text[]) AS tag) q
+LEFT JOIN listed ON listed.e = q.term
+)sql";
+
+// Elements quoted, so no character of a trigram is array syntax.
+std::string array_literal(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : item) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+struct CandidateTerms {
+  std::vector<std::string> per_field;  // array literals in FIELD_TAGS order; empty: no trigram
+  bool likely_dense = false;
+};
+
+// For each field, the rarest few of the text's trigrams tagged with it.
+CandidateTerms candidate_terms(Connection& db, std::string_view text) {
+  std::string tags = "{";
+  for (const char* tag : FIELD_TAGS) tags += std::string(tags.size() > 1 ? "," : "") + tag;
+  tags += "}";
+  auto rows = db.query(TERM_SHARES, text, tags);
+  CandidateTerms out;
+  double rarest_sum = 0;
+  for (const char* tag : FIELD_TAGS) {
+    std::vector<std::pair<double, std::string>> terms;
+    for (int i = 0; i < rows.size(); ++i) {
+      auto term = rows.text_view(i, 0);
+      if (term.substr(0, 1) == tag) terms.emplace_back(static_cast<double>(rows.integer(i, 1)) / 1e6, std::string(term));
+    }
+    std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> chosen;
+    for (const auto& [share, term] : terms) {
+      if (chosen.size() == TERMS_PER_FIELD || (!chosen.empty() && share > DENSE)) break;
+      chosen.push_back(term);
+    }
+    // No trigram at all would ask for every row; the caller scans instead.
+    if (chosen.empty()) return {};
+    rarest_sum += terms.front().first;
+    out.per_field.push_back(array_literal(chosen));
+  }
+  out.likely_dense = rarest_sum >= LIKELY_DENSE;
+  return out;
+}
 
 // A negative or zero limit means every row: LIMIT NULL is no limit.
 std::optional<int> limit_or_all(int limit) { return limit > 0 ? std::optional<int>(limit) : std::nullopt; }
@@ -135,13 +217,31 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
   if (!storable(text)) return {};
   const std::string pattern = contains_pattern(text);
   if (code_points(text) >= 3) {
-    // The trigram index finds the candidates; each field is then checked on its own.
-    return read_all<ReturnRecord>(
-        db_.query(RETURN_SELECT +
-                      "WHERE NOT deleted AND returns_search_text(rma_number, order_id, customer_name, customer_email,"
-                      " return_tracking_number) ILIKE $1 AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2",
-                  pattern, limit),
-        read_return);
+    const auto terms = candidate_terms(db_, text);
+    if (terms.likely_dense) {
+      // Among the newest returns in order: the first matches there are the newest ones.
+      auto newest = read_all<ReturnRecord>(
+          db_.query("SELECT * FROM (" + RETURN_SELECT + "WHERE NOT deleted ORDER BY id DESC LIMIT $3) r WHERE " +
+                        ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2",
+                    pattern, limit, DENSE_SCAN_ROWS),
+          read_return);
+      if (limit > 0 && static_cast<int>(newest.size()) >= limit) return newest;
+    }
+    if (!terms.per_field.empty()) {
+      // The index finds the rows holding the chosen trigrams in one field; each field is then
+      // checked for the whole text.
+      const auto& t = terms.per_field;
+      std::string any_field_holds = "(";
+      for (std::size_t i = 0; i < t.size(); ++i)
+        any_field_holds +=
+            std::string(i ? " OR " : "") + TRIGRAMS_OF_RETURN + " @> $" + std::to_string(i + 3) + "::text[]";
+      any_field_holds += ")";
+      return read_all<ReturnRecord>(
+          db_.query(RETURN_SELECT + "WHERE NOT deleted AND " + any_field_holds + " AND " + ANY_FIELD_MATCHES +
+                        " ORDER BY id DESC LIMIT $2",
+                    pattern, limit, t[0], t[1], t[2], t[3], t[4]),
+          read_return);
+    }
   }
   // Too short for trigrams: a plain scan, newest first, that stops at the limit.
   return read_all<ReturnRecord>(
