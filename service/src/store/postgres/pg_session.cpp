@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "domain/codes.hpp"
 #include "store/postgres/pg_rows.hpp"
@@ -73,27 +77,54 @@ constexpr std::size_t TERMS_PER_FIELD = 4;
 // A trigram in more than this share of the returns narrows the candidates too little to be
 // read, unless it is the rarest the field has.
 constexpr double DENSE = 0.25;
-// When even the rarest trigram of each field is this common together, the matches are likely
-// so many that the newest returns hold the first page: reading them in order is cheaper than
-// fetching every candidate the index names.
+// When the rarest trigram of some field is this common, the matches are likely so many that
+// the newest returns hold the first page: reading them in order is cheaper than fetching every
+// candidate the index names.
 constexpr double LIKELY_DENSE = 0.01;
 // The newest returns read that way before the index is asked after all.
 constexpr int DENSE_SCAN_ROWS = 20000;
 
-// The text's trigrams with each field's tag, and each one's share of the returns (in millionths)
-// as the statistics know it: a trigram they do not list is rarer than any they list. Without
-// statistics yet (a new database) every share is unknown and counts as rare. The trigrams are
-// cut by the same SQL function as the stored ones, so case folding is the same on both sides.
-constexpr const char* TERM_SHARES = R"sql(
-WITH listed AS (
-  SELECT u.e, u.f FROM pg_stats_ext_exprs x,
+// The common trigrams with their shares of the returns, as the statistics list them; a trigram
+// they do not list is rarer than any they list. Without statistics yet (a new database) the
+// list is empty and every trigram counts as rare.
+constexpr const char* LISTED_SHARES = R"sql(
+SELECT u.e, (u.f * 1e6)::bigint FROM pg_stats_ext_exprs x,
        unnest(x.most_common_elems::text::text[], x.most_common_elem_freqs) AS u(e, f)
-  WHERE x.statistics_name = 'returns_trigram_shares' AND x.statistics_schemaname = current_schema()
-    AND u.e IS NOT NULL)
-SELECT q.term, (coalesce(listed.f, (SELECT min(f) FROM listed) / 2, 0) * 1e6)::bigint
-FROM (SELECT unnest(search_trigrams(tag, $1)) AS term FROM unnest($2::text[]) AS tag) q
-LEFT JOIN listed ON listed.e = q.term
+WHERE x.statistics_name = 'returns_trigram_shares' AND x.statistics_schemaname = current_schema()
+  AND u.e IS NOT NULL
 )sql";
+// Reading and decoding the list costs more than the search itself, and it changes only when
+// the table is analysed: one copy per process, read again after this long.
+constexpr auto SHARES_FRESH_FOR = std::chrono::seconds(60);
+
+struct Shares {
+  std::unordered_map<std::string, double> listed;
+  double unlisted = 0;  // below the rarest listed one
+};
+
+std::shared_ptr<const Shares> listed_shares(Connection& db) {
+  static std::mutex mutex;
+  static std::shared_ptr<const Shares> cached;
+  static std::chrono::steady_clock::time_point loaded;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex);
+    if (cached && now - loaded < SHARES_FRESH_FOR) return cached;
+  }
+  auto rows = db.query(LISTED_SHARES);
+  auto fresh = std::make_shared<Shares>();
+  double rarest = 1;
+  for (int i = 0; i < rows.size(); ++i) {
+    const double share = static_cast<double>(rows.integer(i, 1)) / 1e6;
+    fresh->listed.emplace(rows.text(i, 0), share);
+    rarest = std::min(rarest, share);
+  }
+  fresh->unlisted = fresh->listed.empty() ? 0 : rarest / 2;
+  std::lock_guard lock(mutex);
+  cached = fresh;
+  loaded = now;
+  return cached;
+}
 
 // Elements quoted, so no character of a trigram is array syntax.
 std::string array_literal(const std::vector<std::string>& items) {
@@ -120,14 +151,18 @@ CandidateTerms candidate_terms(Connection& db, std::string_view text) {
   std::string tags = "{";
   for (const char* tag : FIELD_TAGS) tags += std::string(tags.size() > 1 ? "," : "") + tag;
   tags += "}";
-  auto rows = db.query(TERM_SHARES, text, tags);
+  // Cut by the same SQL function as the stored trigrams, so case folding is the same on both sides.
+  auto rows = db.query("SELECT unnest(search_trigrams(tag, $1)) FROM unnest($2::text[]) AS tag", text, tags);
+  const auto shares = listed_shares(db);
   CandidateTerms out;
-  double rarest_sum = 0;
+  double densest = 0;  // the commonest of the fields' rarest trigrams
   for (const char* tag : FIELD_TAGS) {
     std::vector<std::pair<double, std::string>> terms;
     for (int i = 0; i < rows.size(); ++i) {
-      auto term = rows.text_view(i, 0);
-      if (term.substr(0, 1) == tag) terms.emplace_back(static_cast<double>(rows.integer(i, 1)) / 1e6, std::string(term));
+      auto term = rows.text(i, 0);
+      if (term.compare(0, 1, tag) != 0) continue;
+      auto found = shares->listed.find(term);
+      terms.emplace_back(found == shares->listed.end() ? shares->unlisted : found->second, std::move(term));
     }
     std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> chosen;
@@ -137,10 +172,10 @@ CandidateTerms candidate_terms(Connection& db, std::string_view text) {
     }
     // No trigram at all would ask for every row; the caller scans instead.
     if (chosen.empty()) return {};
-    rarest_sum += terms.front().first;
+    densest = std::max(densest, terms.front().first);
     out.per_field.push_back(array_literal(chosen));
   }
-  out.likely_dense = rarest_sum >= LIKELY_DENSE;
+  out.likely_dense = densest >= LIKELY_DENSE;
   return out;
 }
 
