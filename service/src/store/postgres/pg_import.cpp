@@ -150,6 +150,9 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
       pg.query(std::string("SELECT setval(pg_get_serial_sequence('") + table + "', 'id'), coalesce(max(id), 1),"
                    " max(id) IS NOT NULL) FROM " + table);
     postgres::recount(pg);
+    // The search picks its trigrams by the statistics' shares: gathered now, not at the next
+    // automatic analysis, so the first searches on the imported returns are already fast.
+    pg.exec_script("ANALYZE returns");
     pg.exec_script("COMMIT");
   } catch (...) {
     try {

@@ -239,6 +239,33 @@ CREATE TABLE schema_version (version INTEGER NOT NULL);
 INSERT INTO schema_version VALUES (0);
 )sql";
 
+// Search candidates come from trigrams of each field on its own, tagged with the field, so a
+// candidate holds the chosen trigrams in one field, not scattered over five. A query asks the
+// index for the few rarest of its trigrams only: the posting lists of trigrams found in nearly
+// every return ("ord", "rma", "-20") cost far more to read than they narrow. The statistics
+// object gives each common trigram's share of the returns (ANALYZE keeps it current); one not
+// listed there is rarer than every listed one. Every candidate is still checked for the whole
+// text, field by field, so the choice of trigrams changes the speed, never the answer.
+constexpr const char* SCHEMA_V2 = R"sql(
+DROP INDEX returns_search;
+DROP FUNCTION returns_search_text(TEXT, TEXT, TEXT, TEXT, TEXT);
+
+-- Every three characters in a row of the lower-cased text, each prefixed with the field's tag.
+CREATE FUNCTION search_trigrams(tag TEXT, t TEXT) RETURNS TEXT[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY(SELECT DISTINCT tag || substr(lower(t), i, 3) FROM generate_series(1, char_length(t) - 2) i);
+CREATE FUNCTION returns_trigrams(rma TEXT, ord TEXT, name TEXT, email TEXT, tracking TEXT) RETURNS TEXT[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN search_trigrams('r', rma) || search_trigrams('o', ord) || search_trigrams('n', name)
+           || search_trigrams('e', email) || search_trigrams('t', tracking);
+CREATE INDEX returns_trigrams ON returns USING gin
+  (returns_trigrams(rma_number, order_id, customer_name, customer_email, return_tracking_number))
+  WHERE NOT deleted;
+CREATE STATISTICS returns_trigram_shares
+  ON (returns_trigrams(rma_number, order_id, customer_name, customer_email, return_tracking_number)) FROM returns;
+ANALYZE returns;
+)sql";
+
 // Counts every counter afresh from the records: after an import, whose rows arrive already in
 // their final states, and as the reference the tests compare with.
 constexpr const char* RECOUNT = R"sql(
@@ -273,6 +300,7 @@ struct Migration {
 
 constexpr Migration MIGRATIONS[] = {
     {1, SCHEMA_V1},
+    {2, SCHEMA_V2},
 };
 
 }  // namespace

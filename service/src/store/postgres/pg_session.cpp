@@ -1,7 +1,12 @@
 #include "store/postgres/pg_session.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "domain/codes.hpp"
 #include "store/counter_stats.hpp"
@@ -62,6 +67,118 @@ const std::string REFUND_SELECT = "SELECT " KESTRIX_REFUND_COLUMNS " FROM refund
 constexpr const char* ANY_FIELD_MATCHES =
     "(rma_number ILIKE $1 OR order_id ILIKE $1 OR customer_name ILIKE $1 OR customer_email ILIKE $1"
     " OR return_tracking_number ILIKE $1)";
+
+// The fields a text is searched in, by the tag their trigrams carry in returns_trigrams().
+constexpr const char* FIELD_TAGS[] = {"r", "o", "n", "e", "t"};
+constexpr const char* TRIGRAMS_OF_RETURN =
+    "returns_trigrams(rma_number, order_id, customer_name, customer_email, return_tracking_number)";
+// At most this many trigrams per field go to the index: past the few rarest, each further one
+// costs more index reading than it saves in checks.
+constexpr std::size_t TERMS_PER_FIELD = 4;
+// A trigram in more than this share of the returns narrows the candidates too little to be
+// read, unless it is the rarest the field has.
+constexpr double DENSE = 0.25;
+// When the rarest trigram of some field is this common, the matches are likely so many that
+// the newest returns hold the first page: reading them in order is cheaper than fetching every
+// candidate the index names.
+constexpr double LIKELY_DENSE = 0.01;
+// The newest returns read that way before the index is asked after all.
+constexpr int DENSE_SCAN_ROWS = 20000;
+
+// The common trigrams with their shares of the returns, as the statistics list them; a trigram
+// they do not list is rarer than any they list. Without statistics yet (a new database) the
+// list is empty and every trigram counts as rare.
+constexpr const char* LISTED_SHARES = R"sql(
+SELECT u.e, (u.f * 1e6)::bigint FROM pg_stats_ext_exprs x,
+       unnest(x.most_common_elems::text::text[], x.most_common_elem_freqs) AS u(e, f)
+WHERE x.statistics_name = 'returns_trigram_shares' AND x.statistics_schemaname = current_schema()
+  AND u.e IS NOT NULL
+)sql";
+// Reading and decoding the list costs more than the search itself, and it changes only when
+// the table is analysed: one copy per process, read again after this long.
+constexpr auto SHARES_FRESH_FOR = std::chrono::seconds(60);
+
+struct Shares {
+  std::unordered_map<std::string, double> listed;
+  double unlisted = 0;  // below the rarest listed one
+};
+
+std::shared_ptr<const Shares> listed_shares(Connection& db) {
+  static std::mutex mutex;
+  static std::shared_ptr<const Shares> cached;
+  static std::chrono::steady_clock::time_point loaded;
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard lock(mutex);
+    if (cached && now - loaded < SHARES_FRESH_FOR) return cached;
+  }
+  auto rows = db.query(LISTED_SHARES);
+  auto fresh = std::make_shared<Shares>();
+  double rarest = 1;
+  for (int i = 0; i < rows.size(); ++i) {
+    const double share = static_cast<double>(rows.integer(i, 1)) / 1e6;
+    fresh->listed.emplace(rows.text(i, 0), share);
+    rarest = std::min(rarest, share);
+  }
+  fresh->unlisted = fresh->listed.empty() ? 0 : rarest / 2;
+  std::lock_guard lock(mutex);
+  cached = fresh;
+  loaded = now;
+  return cached;
+}
+
+// Elements quoted, so no character of a trigram is array syntax.
+std::string array_literal(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : item) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+struct CandidateTerms {
+  std::vector<std::string> per_field;  // array literals in FIELD_TAGS order; empty: no trigram
+  bool likely_dense = false;
+};
+
+// For each field, the rarest few of the text's trigrams tagged with it.
+CandidateTerms candidate_terms(Connection& db, std::string_view text) {
+  std::string tags = "{";
+  for (const char* tag : FIELD_TAGS) tags += std::string(tags.size() > 1 ? "," : "") + tag;
+  tags += "}";
+  // Cut by the same SQL function as the stored trigrams, so case folding is the same on both sides.
+  auto rows = db.query("SELECT unnest(search_trigrams(tag, $1)) FROM unnest($2::text[]) AS tag", text, tags);
+  const auto shares = listed_shares(db);
+  CandidateTerms out;
+  double densest = 0;  // the commonest of the fields' rarest trigrams
+  for (const char* tag : FIELD_TAGS) {
+    std::vector<std::pair<double, std::string>> terms;
+    for (int i = 0; i < rows.size(); ++i) {
+      auto term = rows.text(i, 0);
+      if (term.compare(0, 1, tag) != 0) continue;
+      auto found = shares->listed.find(term);
+      terms.emplace_back(found == shares->listed.end() ? shares->unlisted : found->second, std::move(term));
+    }
+    std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> chosen;
+    for (const auto& [share, term] : terms) {
+      if (chosen.size() == TERMS_PER_FIELD || (!chosen.empty() && share > DENSE)) break;
+      chosen.push_back(term);
+    }
+    // No trigram at all would ask for every row; the caller scans instead.
+    if (chosen.empty()) return {};
+    densest = std::max(densest, terms.front().first);
+    out.per_field.push_back(array_literal(chosen));
+  }
+  out.likely_dense = densest >= LIKELY_DENSE;
+  return out;
+}
 
 // A negative or zero limit means every row: LIMIT NULL is no limit.
 std::optional<int> limit_or_all(int limit) { return limit > 0 ? std::optional<int>(limit) : std::nullopt; }
@@ -136,13 +253,31 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
   if (!storable(text)) return {};
   const std::string pattern = contains_pattern(text);
   if (code_points(text) >= 3) {
-    // The trigram index finds the candidates; each field is then checked on its own.
-    return read_all<ReturnRecord>(
-        db_.query(RETURN_SELECT +
-                      "WHERE NOT deleted AND returns_search_text(rma_number, order_id, customer_name, customer_email,"
-                      " return_tracking_number) ILIKE $1 AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2",
-                  pattern, limit),
-        read_return);
+    const auto terms = candidate_terms(db_, text);
+    if (terms.likely_dense) {
+      // Among the newest returns in order: the first matches there are the newest ones.
+      auto newest = read_all<ReturnRecord>(
+          db_.query("SELECT * FROM (" + RETURN_SELECT + "WHERE NOT deleted ORDER BY id DESC LIMIT $3) r WHERE " +
+                        ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2",
+                    pattern, limit, DENSE_SCAN_ROWS),
+          read_return);
+      if (limit > 0 && static_cast<int>(newest.size()) >= limit) return newest;
+    }
+    if (!terms.per_field.empty()) {
+      // The index finds the rows holding the chosen trigrams in one field; each field is then
+      // checked for the whole text.
+      const auto& t = terms.per_field;
+      std::string any_field_holds = "(";
+      for (std::size_t i = 0; i < t.size(); ++i)
+        any_field_holds +=
+            std::string(i ? " OR " : "") + TRIGRAMS_OF_RETURN + " @> $" + std::to_string(i + 3) + "::text[]";
+      any_field_holds += ")";
+      return read_all<ReturnRecord>(
+          db_.query(RETURN_SELECT + "WHERE NOT deleted AND " + any_field_holds + " AND " + ANY_FIELD_MATCHES +
+                        " ORDER BY id DESC LIMIT $2",
+                    pattern, limit, t[0], t[1], t[2], t[3], t[4]),
+          read_return);
+    }
   }
   // Too short for trigrams: a plain scan, newest first, that stops at the limit.
   return read_all<ReturnRecord>(

@@ -1,0 +1,72 @@
+// Search on PostgreSQL asks its index for the rarest trigrams of the text alone, judged by the
+// table's statistics. Whichever trigrams it picks, the answer must stay the exact one: every
+// return holding the text in one field, ignoring case, newest first.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { sharedPostgres, TEST_STORE } from '../../e2e/lib/postgres.mjs';
+import { client, expectStatus, NEW_RETURN, startService } from './helpers.mjs';
+
+const ONLY_ON_POSTGRES = { skip: TEST_STORE !== 'postgresql' && 'runs in the PostgreSQL pass' };
+
+let pg;
+let db;
+let service;
+let api;
+
+before(async () => {
+  if (TEST_STORE !== 'postgresql') return;
+  pg = await sharedPostgres();
+  const url = pg.createDatabase();
+  db = url.slice(url.lastIndexOf('/') + 1);
+  service = await startService({ db: url });
+  api = client(service);
+});
+after(() => service?.stop());
+
+const FIELDS = ['rmaNumber', 'orderId', 'customerName', 'customerEmail', 'returnTrackingNumber'];
+
+test('texts whose trigrams are common, rare or both find exactly the returns holding them', ONLY_ON_POSTGRES, async () => {
+  const made = [];
+  // Every order number starts "ORD-", every name is one of two, every tracking number "1Z": the
+  // statistics list those trigrams as common; the numbers after them are rare.
+  for (let i = 0; i < 240; i++) {
+    const fields = {
+      customerName: `${i % 2 ? 'Jordan Okafor' : 'Avery Whitaker'} ${1000 + (i % 37)}`,
+      customerEmail: `customer${i % 53}@example.com`,
+      orderId: `ORD-${12000 + (i % 61)}`,
+    };
+    const created = await expectStatus(api.post('/returns', { ...NEW_RETURN, ...fields }), 201);
+    const tracking = { returnCarrier: 'UPS', returnTrackingNumber: `1Z${5000 + i}` };
+    made.push(await expectStatus(api.put(`/returns/${created.id}`, tracking), 200));
+  }
+  // One return deleted: it holds the texts below but is never found.
+  const gone = made.pop();
+  await expectStatus(api.del(`/returns/${gone.id}`), 200);
+  pg.psql(db, 'ANALYZE returns');
+  const listed = pg.psql(db, "SELECT count(*) FROM pg_stats_ext_exprs WHERE statistics_name = 'returns_trigram_shares'"
+    + " AND most_common_elems IS NOT NULL");
+  assert.equal(listed, '1', 'the statistics know the common trigrams');
+
+  const expected = (q) => made
+    .filter((r) => FIELDS.some((f) => r[f] != null && r[f].toLowerCase().includes(q.toLowerCase())))
+    .map((r) => r.id)
+    .sort((a, b) => b - a)
+    .slice(0, 100);
+  const cases = [
+    'ORD-', // every trigram common: more than 100 matches
+    'ord-1201', // common trigrams and a rarer one
+    'ORD-12033',
+    'okafor 1003', // common name, rare number
+    'Whitaker 1036',
+    'R 10', // across a word break
+    'CUSTOMER5@EXAMPLE', // common trigrams around a rare one
+    '@example.com',
+    '1z5100',
+    'okafor 1002x', // no such return
+    'xyz',
+  ];
+  for (const q of cases) {
+    const found = await expectStatus(api.get(`/returns/search?q=${encodeURIComponent(q)}`), 200);
+    assert.deepEqual(found.map((r) => r.id), expected(q), `search for ${q}`);
+  }
+});
