@@ -9,6 +9,7 @@ import net from 'node:net';
 import tls from 'node:tls';
 import { after, before, test } from 'node:test';
 import { waitFor } from '../../e2e/host/lib/wait.mjs';
+import { sharedPostgres } from '../../e2e/lib/postgres.mjs';
 import { makeDeskCertificates } from './desk-certs.mjs';
 import { NEW_RETURN, client, expectStatus, serviceRequest, startService } from './helpers.mjs';
 
@@ -57,12 +58,22 @@ function attempt(desk) {
   });
 }
 
-const auditRows = () =>
-  JSON.parse(
+// The audit trail straight from the database, whichever store this pass runs on.
+async function auditRows() {
+  if (service.store === 'postgresql') {
+    const pg = await sharedPostgres();
+    const db = service.db.slice(service.db.lastIndexOf('/') + 1);
+    return JSON.parse(
+      pg.psql(db, "SELECT coalesce(json_agg(json_build_object('action', action, 'actor', actor, 'desk', desk)" +
+        " ORDER BY id), '[]') FROM audit"),
+    );
+  }
+  return JSON.parse(
     execFileSync('sqlite3', ['-readonly', '-json', service.dbPath, 'SELECT action, actor, desk FROM audit ORDER BY id'], {
       encoding: 'utf8',
     }) || '[]',
   );
+}
 
 test('a connection without an acceptable desk certificate ends in the handshake and is logged', async (t) => {
   const cases = [
@@ -96,7 +107,7 @@ test('a valid desk certificate is served, and its desk is in the audit trail and
   const created = await expectStatus(api.post('/returns', NEW_RETURN), 201);
   await expectStatus(api.post(`/rmas/${created.rmaNumber}/receive`, { receivedBy: 'Dana Whitfield' }), 200);
   // The person typed in the form stays the actor; the desk is recorded beside it.
-  assert.deepEqual(auditRows().slice(-2), [
+  assert.deepEqual((await auditRows()).slice(-2), [
     { action: 'return.create', actor: 'system', desk: 'desk-07' },
     { action: 'rma.receive', actor: 'Dana Whitfield', desk: 'desk-07' },
   ]);
