@@ -11,28 +11,11 @@
 #include "domain/codes.hpp"
 #include "store/counter_stats.hpp"
 #include "store/postgres/pg_rows.hpp"
+#include "store/record_keys.hpp"
 
 namespace kestrix::postgres {
 
 namespace {
-
-// A key of digits alone is an id; anything else is a business number.
-std::optional<Id> key_as_id(std::string_view key) {
-  if (key.empty() || key.size() > 18) return std::nullopt;
-  Id id = 0;
-  for (char c : key) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    id = id * 10 + (c - '0');
-  }
-  return id;
-}
-
-std::size_t code_points(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // Whether PostgreSQL can hold the text at all: valid UTF-8 without NUL. A key or search text
 // that is not can match no record, since every stored text came through that same check.

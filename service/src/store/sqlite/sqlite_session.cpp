@@ -4,6 +4,7 @@
 
 #include "domain/codes.hpp"
 #include "store/counter_stats.hpp"
+#include "store/record_keys.hpp"
 #include "store/sqlite/rows.hpp"
 #include "store/sqlite/trigram_search.hpp"
 
@@ -11,28 +12,10 @@ namespace kestrix::sqlite {
 
 namespace {
 
-// A key of digits alone is an id; anything else is a business number.
-std::optional<Id> key_as_id(std::string_view key) {
-  if (key.empty() || key.size() > 18) return std::nullopt;
-  Id id = 0;
-  for (char c : key) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    id = id * 10 + (c - '0');
-  }
-  return id;
-}
-
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::size_t code_points(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 // One record by id (a key of digits) or by its business number.
