@@ -10,7 +10,7 @@ import path from 'node:path';
 import { hostBinary, repoRoot } from '../host/lib/paths.mjs';
 import { startProcess, exitWithin } from '../host/lib/process.mjs';
 import { waitFor } from '../host/lib/wait.mjs';
-import { startService } from '../lib/service.mjs';
+import { logEntries, startService } from '../lib/service.mjs';
 import { portIsFree } from '../views/dashboard-returns-rmas-fixture.mjs';
 
 const SERVICE_PORT = 8443;
@@ -63,8 +63,11 @@ test('with the desk certificate the dashboard loads its figures, served to that 
   copyFileSync(deskFiles.key, path.join(config, 'kestrix', 'desk.key'));
   service = await startDeskService();
   host = startProcess(hostBinary, [], { env: { XDG_CONFIG_HOME: config } });
-  const served = STATISTICS.map((p) => new RegExp(`GET ${p} 200 [\\d.]+ms desk desk-07`));
-  await waitFor(() => served.every((line) => line.test(service.output())), {
+  const servedToDesk = (route) =>
+    logEntries(service).some(
+      (e) => e.msg === 'request' && e.method === 'GET' && e.route === route && e.status === 200 && e.desk === 'desk-07',
+    );
+  await waitFor(() => STATISTICS.every(servedToDesk), {
     timeoutMs: 60000,
     what: `the dashboard's statistics served to desk-07 in the service log:\n${service.output()}\n${host.stderr()}`,
   });
@@ -81,11 +84,14 @@ test('without the desk certificate the connections are refused and no figure is 
   host = startProcess(hostBinary, [], { env: { XDG_CONFIG_HOME: config } });
   await waitFor(
     () =>
-      /refused a connection from 127\.0\.0\.1:\d+: no desk certificate was presented/.test(service.output()) &&
+      logEntries(service).some(
+        (e) => e.msg === 'refused a connection' && e.peer === '127.0.0.1' && e.reason.includes('no desk certificate was presented'),
+      ) &&
       host.stderr().includes('the service asks for a desk certificate; none presented'),
     { timeoutMs: 60000, what: `refused handshakes in the service log:\n${service.output()}\n${host.stderr()}` },
   );
   await closeHost();
   // Every request the window made needed a connection, and none got one.
-  for (const p of STATISTICS) assert.ok(!service.output().includes(`GET ${p} `), `${p} was served:\n${service.output()}`);
+  for (const p of STATISTICS)
+    assert.ok(!logEntries(service).some((e) => e.msg === 'request' && e.route === p), `${p} was served:\n${service.output()}`);
 });

@@ -55,6 +55,11 @@ function runPg(bin, program, args) {
   return res.stdout;
 }
 
+/** The full path of a PostgreSQL program (pg_dump, pg_restore, …) of the newest installed version. */
+export function pgProgram(name) {
+  return join(binDir(), name);
+}
+
 /** What a test needs to reach a running server: URLs, psql, new databases. */
 function clientOf({ port, password, socketDir }) {
   const client = {

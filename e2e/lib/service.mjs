@@ -94,6 +94,15 @@ export function serviceRequest(service, method, path, options = {}) {
   });
 }
 
+/** The service's log so far, each line parsed (its one plain stdout line, "listening on", left out). */
+export function logEntries(service) {
+  return service
+    .output()
+    .split('\n')
+    .filter((line) => line && !line.startsWith('kestrix-service listening on '))
+    .map((line) => JSON.parse(line));
+}
+
 /**
  * startService({db?, dbPath?, store?, allowOrigins?, args?, tls?, desk?, launcher?, env?}) →
  *   {origin, baseUrl, port, db, dbPath, store, process, output(), stop(signal?), kill9()}
@@ -141,11 +150,20 @@ export async function startService(options = {}) {
     ? spawn(launcher[0], [...launcher.slice(1), SERVICE_BINARY, ...args], spawnOptions)
     : spawn(SERVICE_BINARY, args, spawnOptions);
   // Pipes are always drained: a full pipe would stall the service's request log.
+  // Whole lines only: a line that arrives in two pieces is joined before it is kept (the log's
+  // lines are JSON, read back by tests).
   const lines = [];
-  const keep = (chunk) => {
-    for (const line of chunk.toString('utf8').split('\n')) if (line) lines.push(line);
-    if (lines.length > 400) lines.splice(0, lines.length - 400);
+  const keeper = () => {
+    let rest = '';
+    return (chunk) => {
+      const parts = (rest + chunk.toString('utf8')).split('\n');
+      rest = parts.pop();
+      for (const line of parts) if (line) lines.push(line);
+      if (lines.length > 400) lines.splice(0, lines.length - 400);
+    };
   };
+  const keepOut = keeper();
+  const keepErr = keeper();
   const exited = new Promise((res) => child.on('exit', (code, signal) => res({ code, signal })));
   let exitInfo;
   exited.then((info) => {
@@ -156,7 +174,7 @@ export async function startService(options = {}) {
     let buffered = '';
     const timer = setTimeout(() => rej(new Error(`kestrix-service did not start:\n${lines.join('\n')}`)), START_TIMEOUT_MS);
     child.stdout.on('data', (chunk) => {
-      keep(chunk);
+      keepOut(chunk);
       buffered += chunk.toString('utf8');
       const m = /listening on https?:\/\/[^\s:]+:(\d+)/.exec(buffered);
       if (m) {
@@ -164,7 +182,7 @@ export async function startService(options = {}) {
         res(Number(m[1]));
       }
     });
-    child.stderr.on('data', keep);
+    child.stderr.on('data', keepErr);
     exited.then(({ code, signal }) => {
       clearTimeout(timer);
       rej(new Error(`kestrix-service exited (${code ?? signal}) before listening:\n${lines.join('\n')}`));

@@ -1,12 +1,17 @@
 // kestrix-service: the returns service of Kestrix.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/common.hpp"
 #include "http/server.hpp"
+#include "ops/backup_command.hpp"
+#include "ops/json_log.hpp"
+#include "ops/metered_store.hpp"
+#include "ops/metrics.hpp"
 #include "options.hpp"
 #include "seed/demo_seed.hpp"
 
@@ -18,19 +23,27 @@ constexpr const char* PAGE_ORIGIN = "kestrix://localhost";
 int serve(const kestrix::Options& o) {
   using namespace kestrix;
   const std::string db = o.db.empty() ? "sqlite:" + default_database_path() : o.db;
-  auto store = open_store(db, o.sync);
+  std::unique_ptr<Store> store = open_store(db, o.sync);
+  ops::metrics().set_enabled(o.metrics);
+  if (o.metrics) store = std::make_unique<ops::MeteredStore>(std::move(store));
+  ops::log_info("database open", {{"store", store->kind()}});
   Workflow workflow(*store, Policy{o.rma_days, o.review_above});
 
   if (o.seed_demo > 0) {
     const int made = seed_demo(*store, o.seed_demo, now_millis());
     if (made > 0)
-      std::fprintf(stderr, "kestrix-service: seeded %d demo returns\n", made);
+      ops::log_info("seeded demo returns", {{"returns", std::int64_t{made}}});
     else
-      std::fprintf(stderr, "kestrix-service: the database already holds returns; no demo data added\n");
+      ops::log_info("the database already holds returns; no demo data added");
   }
 
   http::Router router;
   api::add_all_routes(router, workflow, api::ServiceInfo{VERSION, std::string(store->kind())});
+  http::Router metrics_router;
+  if (o.metrics) {
+    api::add_metrics_routes(router);
+    api::add_metrics_routes(metrics_router);
+  }
   std::vector<std::string> origins{PAGE_ORIGIN};
   origins.insert(origins.end(), o.allowed_origins.begin(), o.allowed_origins.end());
   http::CorsPolicy cors(origins);
@@ -47,22 +60,34 @@ int serve(const kestrix::Options& o) {
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
   server.max_connections = o.max_connections;
+  if (!o.metrics_address.empty()) {
+    server.metrics_router = &metrics_router;
+    server.metrics_address = o.metrics_address;
+    server.metrics_port = o.metrics_port;
+  }
   const char* scheme = server.tls ? "https" : "http";
-  return http::run_server(server, router, cors, [&](unsigned short port) {
+  const int status = http::run_server(server, router, cors, [&](unsigned short port) {
     const bool v6 = server.address.find(':') != std::string::npos;
-    std::printf("kestrix-service listening on %s://%s%s%s:%u\n", scheme, v6 ? "[" : "", server.address.c_str(),
-                v6 ? "]" : "", port);
+    const std::string url = std::string(scheme) + "://" + (v6 ? "[" : "") + server.address + (v6 ? "]" : "") + ":" +
+                            std::to_string(port);
+    // Scripts and tests read this line on standard output; the log has it in its own format.
+    std::printf("kestrix-service listening on %s\n", url.c_str());
     std::fflush(stdout);
+    ops::log_info("listening", {{"url", url}, {"version", VERSION}});
   });
+  if (status == 0) ops::log_info("stopped");
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "backup")
+    return kestrix::ops::run_backup_command(std::vector<std::string>(argv + 2, argv + argc));
   kestrix::http::catch_early_stop_signals();
   const auto parsed = kestrix::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "kestrix-service: %s\n", parsed.error.c_str());
+    kestrix::ops::log_error(parsed.error);
     return 2;
   }
   if (parsed.options.help) {
@@ -81,7 +106,7 @@ int main(int argc, char** argv) {
     }
     return serve(parsed.options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kestrix-service: %s\n", e.what());
+    kestrix::ops::log_error(e.what());
     return 1;
   }
 }

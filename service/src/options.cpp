@@ -66,6 +66,10 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --threads N             worker threads (default: one per core, at least 4)
   --max-connections N     connections served at once; past it the longest-waiting idle or
                           half-sent connection is closed (default: from the descriptor limit)
+  --metrics-listen HOST:PORT
+                          also serve /ravix/metrics (plain HTTP) on this loopback address; the
+                          main address serves it only to connections on a loopback address
+  --no-metrics            record no figures and serve no /ravix/metrics
   --help                  show this text
   --version               show the version
 )";
@@ -94,6 +98,14 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     } else if (a == "--listen") {
       if (!value(v)) return p;
       if (!parse_listen(v, o)) return p.error = "--listen takes HOST:PORT, for example 127.0.0.1:8443", p;
+    } else if (a == "--metrics-listen") {
+      if (!value(v)) return p;
+      Options where;
+      if (!parse_listen(v, where)) return p.error = "--metrics-listen takes HOST:PORT, for example 127.0.0.1:9464", p;
+      o.metrics_address = where.listen_address;
+      o.metrics_port = where.listen_port;
+    } else if (a == "--no-metrics") {
+      o.metrics = false;
     } else if (a == "--db") {
       if (!value(o.db)) return p;
     } else if (a == "--import-from") {
@@ -149,6 +161,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (!is_postgres_url(o.db)) return p.error = "--import-from needs --db postgresql://… to import into", p;
     return p;  // an import serves nothing, so the listening settings do not matter
   }
+  if (!o.metrics_address.empty() && !is_loopback(o.metrics_address))
+    return p.error = "--metrics-listen is allowed only on a loopback address (127.0.0.1 or ::1): it speaks plain "
+                     "HTTP and asks no desk certificate; let a local agent or proxy carry the figures further",
+           p;
+  if (!o.metrics_address.empty() && !o.metrics) return p.error = "--metrics-listen and --no-metrics exclude each other", p;
   if (o.plain_http && (!o.tls_cert.empty() || !o.tls_key.empty()))
     return p.error = "--plain-http and --tls-cert/--tls-key exclude each other", p;
   if (o.plain_http && !is_loopback(o.listen_address))

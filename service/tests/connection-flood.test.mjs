@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { test } from 'node:test';
-import { client, expectStatus, startService } from './helpers.mjs';
+import { client, expectStatus, logEntries, startService } from './helpers.mjs';
 
 const HALF_REQUEST = 'GET /ravix/health HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ';
 
@@ -52,7 +52,10 @@ test('the soft descriptor limit is raised to the hard one, and the cap derived f
   const service = await startService({ launcher: ['prlimit', '--nofile=512:4096', '--'] });
   try {
     assert.deepEqual(limitsOf(service.process.pid), { soft: 4096, hard: 4096 });
-    assert.match(service.output(), /at most 3840 connections at once \(descriptor limit 4096\)/);
+    assert.ok(
+      logEntries(service).some((e) => e.msg === 'connection limit' && e.maxConnections === 3840 && e.descriptorLimit === 4096),
+      service.output(),
+    );
   } finally {
     await service.stop();
   }
@@ -62,7 +65,10 @@ test('past the cap a flood of half-sent requests sheds its own oldest, and hones
   // Soft and hard limit both low: the service cannot raise it, and derives a cap of 120.
   const service = await startService({ launcher: ['prlimit', '--nofile=160:160', '--'] });
   const api = client(service);
-  assert.match(service.output(), /at most 120 connections at once \(descriptor limit 160\)/);
+  assert.ok(
+    logEntries(service).some((e) => e.msg === 'connection limit' && e.maxConnections === 120 && e.descriptorLimit === 160),
+    service.output(),
+  );
   const attack = await flood(service.port, 400);
   try {
     // Each flood connection beyond the cap pushed out an older one.

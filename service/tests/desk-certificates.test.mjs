@@ -11,7 +11,7 @@ import { after, before, test } from 'node:test';
 import { waitFor } from '../../e2e/host/lib/wait.mjs';
 import { sharedPostgres } from '../../e2e/lib/postgres.mjs';
 import { makeDeskCertificates } from './desk-certs.mjs';
-import { NEW_RETURN, client, expectStatus, serviceRequest, startService } from './helpers.mjs';
+import { NEW_RETURN, client, expectStatus, logEntries, serviceRequest, startService } from './helpers.mjs';
 
 let desks;
 let service;
@@ -89,12 +89,15 @@ test('a connection without an acceptable desk certificate ends in the handshake 
       const outcome = await attempt(desk());
       assert.equal(outcome.status, undefined, `the service answered ${outcome.status}`);
       assert.ok(outcome.localPort > 0);
-      const line = `kestrix-service: refused a connection from 127.0.0.1:${outcome.localPort}: `;
       const logged = await waitFor(
-        () => service.output().split('\n').find((l) => l.startsWith(line)),
+        () =>
+          logEntries(service).find(
+            (e) => e.msg === 'refused a connection' && e.peer === '127.0.0.1' && e.port === outcome.localPort,
+          ),
         { timeoutMs: 10000, what: `the refusal of ${name} in the log:\n${service.output()}` },
       );
-      assert.ok(logged.includes(reason), logged);
+      assert.equal(logged.level, 'warning');
+      assert.ok(logged.reason.includes(reason), logged.reason);
     });
   }
 });
@@ -111,7 +114,11 @@ test('a valid desk certificate is served, and its desk is in the audit trail and
     { action: 'return.create', actor: 'system', desk: 'desk-07' },
     { action: 'rma.receive', actor: 'Dana Whitfield', desk: 'desk-07' },
   ]);
-  assert.match(service.output(), /POST \/ravix\/returns 201 [\d.]+ms desk desk-07/);
+  const logged = logEntries(service).find((e) => e.msg === 'request' && e.method === 'POST' && e.status === 201);
+  assert.equal(logged?.route, '/ravix/returns', service.output());
+  assert.equal(logged.desk, 'desk-07');
+  const receipt = logEntries(service).find((e) => e.msg === 'request' && e.route === '/ravix/rmas/{key}/receive');
+  assert.equal(receipt?.desk, 'desk-07', service.output());
 });
 
 test('several desk CAs, as repeated options or in one file, each let their own desks in', async (t) => {

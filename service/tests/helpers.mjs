@@ -2,9 +2,9 @@
 // workflow through the real endpoints.
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
-import { serviceRequest, startService } from '../../e2e/lib/service.mjs';
+import { logEntries, serviceRequest, startService } from '../../e2e/lib/service.mjs';
 
-export { startService, serviceRequest };
+export { logEntries, startService, serviceRequest };
 
 export function client(service) {
   const call = (method) => (path, body, options = {}) => serviceRequest(service, method, path, { body, ...options });

@@ -53,7 +53,9 @@ test('a password the server refuses: one clear line, a failing exit, the passwor
   assert.equal(res.stdout, '');
   const lines = res.stderr.trim().split('\n');
   assert.equal(lines.length, 1, res.stderr);
-  assert.match(lines[0], /^kestrix-service: cannot reach the database postgresql:\/\/kestrix@127\.0\.0\.1:\d+\/\w+: .*password authentication failed/);
+  const logged = JSON.parse(lines[0]);
+  assert.equal(logged.level, 'error');
+  assert.match(logged.msg, /^cannot reach the database postgresql:\/\/kestrix@127\.0\.0\.1:\d+\/\w+: .*password authentication failed/);
   for (const secret of [wrong, 'Wr0ng-s3cret!pass', pg.password]) assert.ok(!res.stderr.includes(secret), secret);
 });
 

@@ -1,11 +1,11 @@
 #include "http/body_channel.hpp"
 
 #include <chrono>
-#include <cstdio>
 #include <system_error>
 #include <thread>
 
 #include "http/server.hpp"
+#include "ops/json_log.hpp"
 
 namespace kestrix::http {
 
@@ -87,7 +87,7 @@ bool start_body_writer(std::shared_ptr<BodyChannel> channel, BodyWriter writer, 
         writer(sink);
         complete = sink.finish();
       } catch (const std::exception& e) {
-        std::fprintf(stderr, "kestrix-service: an answer was cut short: %s\n", e.what());
+        ops::log_error("an answer was cut short", {{"error", e.what()}});
       }
       channel->end(complete);
       --shared.writers;

@@ -12,7 +12,10 @@ ConnectionTable::Handle ConnectionTable::admit(std::function<void()> shed) {
   {
     std::lock_guard lock(mutex_);
     if (open_ >= max_) {
-      if (waiting_.empty()) return nullptr;
+      if (waiting_.empty()) {
+        ++refused_;
+        return nullptr;
+      }
       Slot* victim = waiting_.front();
       waiting_.pop_front();
       victim->is_waiting_ = false;
@@ -60,6 +63,11 @@ std::size_t ConnectionTable::open() const {
 std::size_t ConnectionTable::shed_count() const {
   std::lock_guard lock(mutex_);
   return shed_;
+}
+
+std::size_t ConnectionTable::refused_count() const {
+  std::lock_guard lock(mutex_);
+  return refused_;
 }
 
 std::size_t raise_descriptor_limit() {

@@ -33,6 +33,8 @@ class ConnectionTable {
   std::size_t max() const { return max_; }
   std::size_t open() const;
   std::size_t shed_count() const;
+  // Connections turned away because every place was serving a request.
+  std::size_t refused_count() const;
 
  private:
   friend class Slot;
@@ -42,6 +44,7 @@ class ConnectionTable {
   mutable std::mutex mutex_;
   std::size_t open_ = 0;
   std::size_t shed_ = 0;
+  std::size_t refused_ = 0;
   std::list<Slot*> waiting_;  // oldest first
 };
 

@@ -12,7 +12,7 @@ bool CorsPolicy::allows(const std::string& origin) const {
 
 Response CorsPolicy::preflight(const Request& request) const {
   if (!allows(request.origin)) return refusal();
-  Response r{204, "", {}, {}};
+  Response r{204, "", {}, {}, {}, {}};
   r.headers = {{"Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS"},
                {"Access-Control-Allow-Headers", "Content-Type"},
                {"Access-Control-Max-Age", "600"}};
@@ -20,7 +20,7 @@ Response CorsPolicy::preflight(const Request& request) const {
   return r;
 }
 
-Response CorsPolicy::refusal() const { return Response{403, error_body("Origin not allowed"), {{"Vary", "Origin"}}, {}}; }
+Response CorsPolicy::refusal() const { return Response{403, error_body("Origin not allowed"), {{"Vary", "Origin"}}, {}, {}, {}}; }
 
 void CorsPolicy::decorate(const Request& request, Response& response) const {
   if (request.origin.empty() || !allows(request.origin)) return;

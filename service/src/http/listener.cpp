@@ -6,14 +6,17 @@
 #include <boost/asio/strand.hpp>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "http/server.hpp"
 #include "http/session.hpp"
 #include "http/tls_context.hpp"
+#include "ops/json_log.hpp"
+#include "ops/metrics.hpp"
 
 namespace kestrix::http {
 
@@ -84,6 +87,23 @@ void stop_when_drained(net::steady_timer& timer, net::io_context& ioc, ServerSha
   });
 }
 
+// Binds and listens; answers an empty text, or why not.
+std::string open_acceptor(tcp::acceptor& acceptor, const std::string& host, unsigned short port) {
+  boost::system::error_code ec;
+  const auto address = net::ip::make_address(host, ec);
+  if (ec) return host + " is not an IP address";
+  const tcp::endpoint endpoint(address, port);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) return "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
+  return {};
+}
+
+// Connections on the separate metrics address: a few scrapers at most.
+constexpr std::size_t METRICS_CONNECTIONS = 16;
+
 }  // namespace
 
 void catch_early_stop_signals() {
@@ -97,40 +117,49 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   const std::size_t descriptors = raise_descriptor_limit();
   ConnectionTable connections(options.max_connections > 0 ? static_cast<std::size_t>(options.max_connections)
                                                           : default_max_connections(descriptors));
-  std::fprintf(stderr, "kestrix-service: at most %zu connections at once (descriptor limit %zu)\n", connections.max(),
-               descriptors);
+  ops::log_info("connection limit", {{"maxConnections", static_cast<std::int64_t>(connections.max())},
+                                     {"descriptorLimit", static_cast<std::int64_t>(descriptors)}});
   ServerShared shared{router, cors, connections};
+  ops::metrics().watch_connections([&connections] {
+    return ops::ConnectionCounts{connections.open(), connections.shed_count(), connections.refused_count()};
+  });
+  struct StopWatching {
+    ~StopWatching() { ops::metrics().watch_connections({}); }
+  } stop_watching;
 
   std::unique_ptr<net::ssl::context> tls;
   if (options.tls) {
     auto made =
         make_tls_context({options.cert_file, options.key_file, options.client_ca_files, options.client_crl_file});
     if (!made.context) {
-      std::fprintf(stderr, "kestrix-service: %s\n", made.error.c_str());
+      ops::log_error(made.error);
       return 1;
     }
     tls = std::make_unique<net::ssl::context>(made.context);  // takes ownership
   }
 
-  boost::system::error_code ec;
-  const auto address = net::ip::make_address(options.address, ec);
-  if (ec) {
-    std::fprintf(stderr, "kestrix-service: %s is not an IP address\n", options.address.c_str());
-    return 1;
-  }
   tcp::acceptor acceptor(ioc);
-  const tcp::endpoint endpoint(address, options.port);
-  acceptor.open(endpoint.protocol(), ec);
-  if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) acceptor.bind(endpoint, ec);
-  if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
-  if (ec) {
-    std::fprintf(stderr, "kestrix-service: cannot listen on %s:%u: %s\n", options.address.c_str(), options.port,
-                 ec.message().c_str());
+  if (auto error = open_acceptor(acceptor, options.address, options.port); !error.empty()) {
+    ops::log_error(error);
     return 1;
   }
-
   std::make_shared<Listener>(ioc, acceptor, tls.get(), shared)->do_accept();
+
+  // The separate metrics address: plain HTTP (it is loopback only), its own router and places.
+  tcp::acceptor metrics_acceptor(ioc);
+  ConnectionTable metrics_connections(METRICS_CONNECTIONS);
+  std::optional<ServerShared> metrics_shared;
+  if (options.metrics_router) {
+    if (auto error = open_acceptor(metrics_acceptor, options.metrics_address, options.metrics_port); !error.empty()) {
+      ops::log_error(error);
+      return 1;
+    }
+    metrics_shared.emplace(*options.metrics_router, cors, metrics_connections);
+    std::make_shared<Listener>(ioc, metrics_acceptor, nullptr, *metrics_shared)->do_accept();
+    const auto bound = metrics_acceptor.local_endpoint();
+    const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
+    ops::log_info("metrics listening", {{"url", "http://" + host + ":" + std::to_string(bound.port()) + "/ravix/metrics"}});
+  }
 
   net::steady_timer drain_timer(ioc);
   net::signal_set signals(ioc, SIGINT, SIGTERM);
@@ -139,8 +168,13 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
     // A second signal while the loop winds down must not kill the process mid-way.
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
+    ops::log_info("stopping", {{"inFlight", std::int64_t{shared.in_flight.load()}}});
     boost::system::error_code ignored;
     acceptor.close(ignored);
+    if (metrics_shared) {
+      metrics_shared->stopping = true;
+      metrics_acceptor.close(ignored);
+    }
     stop_when_drained(drain_timer, ioc, shared, std::chrono::steady_clock::now() + DRAIN_LIMIT);
   };
   signals.async_wait([&](boost::system::error_code error, int) {

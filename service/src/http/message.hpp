@@ -15,6 +15,7 @@ struct Request {
   std::string origin;  // empty when the request carries no Origin header
   std::string desk;    // the desk certificate's common name; empty without desk certificates
   std::string accept_encoding;
+  bool local_loopback = false;  // the connection arrived on a loopback address of this machine
 };
 
 // Takes a body written out piece by piece. `write` answers false once the client is gone: the
@@ -34,6 +35,8 @@ struct Response {
   std::string body;  // JSON, or empty for a preflight
   std::vector<std::pair<std::string, std::string>> headers;
   BodyWriter stream{};  // set instead of `body` for answers too large to hold in memory
+  std::string content_type{};  // empty: JSON
+  std::string_view route{};    // the matched route's template ("/ravix/returns/{key}"), for logs and metrics
 };
 
 }  // namespace kestrix::http

@@ -1,8 +1,7 @@
 #include "http/router.hpp"
 
-#include <cstdio>
-
 #include "http/errors.hpp"
+#include "ops/json_log.hpp"
 #include "store/store.hpp"
 
 namespace kestrix::http {
@@ -45,7 +44,7 @@ std::map<std::string, std::string> parse_query(std::string_view q) {
 }
 
 Response json_response(int status, std::string body, BodyWriter stream = {}) {
-  return Response{status, std::move(body), {}, std::move(stream)};
+  return Response{status, std::move(body), {}, std::move(stream), {}, {}};
 }
 
 }  // namespace
@@ -71,9 +70,30 @@ std::string percent_decode(std::string_view text, bool plus_is_space) {
 }
 
 void Router::add(std::string_view method, std::string_view pattern, Handler handler) {
-  Route r{std::string(method), {}, std::move(handler)};
-  for (auto s : split_path(pattern)) r.segments.emplace_back(s);
+  Route r{std::string(method), {}, std::move(handler), {}};
+  for (auto s : split_path(pattern)) {
+    r.segments.emplace_back(s);
+    r.name += '/';
+    r.name += s == "{}" ? "{key}" : s;
+  }
   routes_.push_back(std::move(r));
+}
+
+bool Router::matches(const Route& route, const std::vector<std::string_view>& segments) const {
+  if (route.segments.size() != segments.size()) return false;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (route.segments[i] == "{}" ? segments[i].empty() : route.segments[i] != segments[i]) return false;
+  }
+  return true;
+}
+
+std::string_view Router::route_of(std::string_view target) const {
+  const auto path = target.substr(0, target.find('?'));
+  if (path.empty() || path[0] != '/') return UNMATCHED_ROUTE;
+  const auto segments = split_path(path);
+  for (const auto& route : routes_)
+    if (matches(route, segments)) return route.name;
+  return UNMATCHED_ROUTE;
 }
 
 Response Router::handle(const Request& request) const {
@@ -85,26 +105,22 @@ Response Router::handle(const Request& request) const {
     const auto segments = split_path(path);
     bool path_known = false;
     for (const auto& route : routes_) {
-      if (route.segments.size() != segments.size()) continue;
-      Call call;
-      bool match = true;
-      for (std::size_t i = 0; i < segments.size() && match; ++i) {
-        if (route.segments[i] == "{}") {
-          if (segments[i].empty()) match = false;
-          else call.params.push_back(percent_decode(segments[i], false));
-        } else {
-          match = route.segments[i] == segments[i];
-        }
-      }
-      if (!match) continue;
+      if (!matches(route, segments)) continue;
       path_known = true;
       if (route.method != request.method) continue;
+      Call call;
+      for (std::size_t i = 0; i < segments.size(); ++i)
+        if (route.segments[i] == "{}") call.params.push_back(percent_decode(segments[i], false));
       if (qpos != std::string_view::npos) call.query = parse_query(target.substr(qpos + 1));
       call.body = request.body;
       call.desk = request.desk;
+      call.local_loopback = request.local_loopback;
       call.now = now_millis();
       Reply reply = route.handler(call);
-      return json_response(reply.status, std::move(reply.body), std::move(reply.stream));
+      Response out = json_response(reply.status, std::move(reply.body), std::move(reply.stream));
+      out.content_type = std::move(reply.content_type);
+      out.route = route.name;
+      return out;
     }
     if (path_known) return json_response(405, error_body("Method " + request.method + " is not allowed here"));
     return json_response(404, error_body("No such endpoint"));
@@ -112,13 +128,13 @@ Response Router::handle(const Request& request) const {
     return json_response(400, error_body(e.what()));
   } catch (const StoreUnavailable& e) {
     // Logged without the request: the message names the database, never a body or a password.
-    std::fprintf(stderr, "kestrix-service: database unavailable: %s\n", e.what());
+    ops::log_error("database unavailable", {{"error", e.what()}});
     return json_response(503, error_body("The database cannot be reached at the moment; try again shortly"));
   } catch (const StoreError& e) {
-    std::fprintf(stderr, "kestrix-service: database failure: %s\n", e.what());
+    ops::log_error("database failure", {{"error", e.what()}});
     return json_response(500, error_body("The service could not complete the request (database failure)"));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kestrix-service: internal failure: %s\n", e.what());
+    ops::log_error("internal failure", {{"error", e.what()}});
     return json_response(500, error_body("The service could not complete the request"));
   }
 }

@@ -21,6 +21,10 @@ struct ServerOptions {
   std::string client_crl_file;
   int threads = 2;
   int max_connections = 0;  // 0: derived from the descriptor limit
+  // A second, plain-HTTP address serving only `metrics_router`'s routes (loopback addresses only).
+  const Router* metrics_router = nullptr;
+  std::string metrics_address;
+  unsigned short metrics_port = 0;
 };
 
 // What every connection shares.

@@ -7,7 +7,6 @@
 #include <boost/beast/ssl.hpp>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -15,6 +14,9 @@
 #include "http/compression.hpp"
 #include "http/errors.hpp"
 #include "http/tls_context.hpp"
+#include "ops/json_log.hpp"
+#include "ops/loopback.hpp"
+#include "ops/metrics.hpp"
 
 namespace kestrix::http {
 
@@ -35,14 +37,6 @@ constexpr auto WRITE_TIMEOUT = std::chrono::seconds(30);
 constexpr auto FIRST_HEADERS_TIMEOUT = std::chrono::seconds(5);
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
 constexpr std::size_t DRAIN_BYTES = 4 * 1024 * 1024;
-
-// A desk name comes from a certificate, not from us: keep it to one plain line in the log.
-std::string printable(std::string_view text) {
-  std::string out(text.substr(0, 64));
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return out;
-}
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
@@ -65,6 +59,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
  private:
   void start() {
     connected_ = std::chrono::steady_clock::now();
+    beast::error_code local_ec;
+    const auto local = beast::get_lowest_layer(stream_).socket().local_endpoint(local_ec);
+    loopback_ = !local_ec && ops::is_loopback_address(local.address().to_string());
     slot_ = shared_.connections.admit([weak = this->weak_from_this()] {
       if (auto self = weak.lock()) net::post(self->stream_.get_executor(), [self] { self->shed(); });
     });
@@ -93,8 +90,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       const auto address = peer.address().is_v6() ? "[" + peer.address().to_string() + "]" : peer.address().to_string();
       const unsigned long tls_error =
           ec.category() == net::error::get_ssl_category() ? static_cast<unsigned int>(ec.value()) : 0;
-      std::fprintf(stderr, "kestrix-service: refused a connection from %s:%u: %s\n", address.c_str(), peer.port(),
-                   handshake_refusal(stream_.native_handle(), tls_error, ec.message()).c_str());
+      ops::metrics().handshake_refused();
+      const auto reason = handshake_refusal(stream_.native_handle(), tls_error, ec.message());
+      ops::log_warning("refused a connection", {{"peer", address}, {"port", std::int64_t{peer.port()}}, {"reason", reason}});
     }
   }
 
@@ -149,6 +147,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     r.body = req.body();
     if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
     r.desk = desk_;
+    r.local_loopback = loopback_;
+    request_id_ = ops::new_request_id();
     if (auto it = req.find(bhttp::field::accept_encoding); it != req.end())
       r.accept_encoding = std::string(it->value());
     coding_ = choose_coding(r.accept_encoding);
@@ -162,6 +162,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       out = shared_.router.handle(r);
       shared_.cors.decorate(r, out);
     }
+    route_ = out.route.empty() ? shared_.router.route_of(r.target) : out.route;
     send(std::move(out), req.keep_alive(), r.method, r.target);
   }
 
@@ -169,16 +170,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     begin_request();
     const auto& req = parser_->get();
     coding_ = ContentCoding::Identity;
-    send(Response{status, error_body(message), {}, {}}, false, std::string(req.method_string()),
+    request_id_ = ops::new_request_id();
+    route_ = shared_.router.route_of(req.target());
+    send(Response{status, error_body(message), {}, {}, {}, {}}, false, std::string(req.method_string()),
          std::string(req.target()));
   }
 
   template <class Message>
-  void set_headers(Message& m, Response& out, bool json, bool compressed) {
+  void set_headers(Message& m, Response& out, bool has_body, bool compressed) {
     m.version(11);
     m.result(static_cast<unsigned>(out.status));
-    if (json) {
-      m.set(bhttp::field::content_type, "application/json; charset=utf-8");
+    if (has_body) {
+      m.set(bhttp::field::content_type,
+            out.content_type.empty() ? std::string_view("application/json; charset=utf-8") : out.content_type);
       // Whether an answer is compressed depends on the request's Accept-Encoding.
       add_vary(out.headers, "Accept-Encoding");
     }
@@ -188,6 +192,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void send(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    out.headers.emplace_back("X-Request-Id", request_id_);
     if (out.stream) return send_streamed(std::move(out), keep_alive, method, target);
     res_ = {};
     const bool compressed = coding_ != ContentCoding::Identity && out.body.size() >= COMPRESS_FROM;
@@ -216,7 +221,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (!start_body_writer(channel_, std::move(out.stream), coding_, shared_)) {
       channel_.reset();
       coding_ = ContentCoding::Identity;
-      return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}},
+      return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}, {}, {}},
                   keep_alive, method, target);
     }
     send_next_piece();
@@ -243,7 +248,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       if (piece->last && !piece->complete) {
         channel_.reset();
         coding_ = ContentCoding::Identity;
-        return send(Response{500, error_body("The service could not complete the request"), {}, {}},
+        return send(Response{500, error_body("The service could not complete the request"), {}, {}, {}, {}},
                     stream_keep_alive_, stream_method_, stream_target_);
       }
       head_sent_ = true;
@@ -281,13 +286,12 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
                      });
   }
 
-  // One line per request: never a body, a query or anything a customer typed.
-  void log(const std::string& method, const std::string& target, int status) const {
-    const auto path = std::string_view(target).substr(0, target.find('?'));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
-    std::fprintf(stderr, "%s %.*s %d %.2fms%s%s\n", method.c_str(),
-                 static_cast<int>(std::min<std::size_t>(path.size(), 200)), path.data(), status, ms,
-                 desk_.empty() ? "" : " desk ", printable(desk_).c_str());
+  // One line per request, and its count and time in the metrics: the route's template, never
+  // the path (it carries keys), the query, a body or anything a customer typed.
+  void log(const std::string& method, const std::string&, int status) const {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    ops::metrics().request_done(route_, status, seconds);
+    ops::log_request({request_id_, method, route_, status, seconds * 1000.0, desk_});
   }
 
   void on_write(beast::error_code ec, std::size_t) {
@@ -358,6 +362,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   ConnectionTable::Handle slot_;
   std::chrono::steady_clock::time_point connected_;
   bool answered_ = false;
+  bool loopback_ = false;  // the connection's local end is a loopback address
+  std::string request_id_;
+  std::string_view route_ = UNMATCHED_ROUTE;  // a template owned by the router
   std::chrono::steady_clock::time_point started_;
 };
 

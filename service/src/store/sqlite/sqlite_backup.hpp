@@ -1,0 +1,24 @@
+#pragma once
+// An online copy of a SQLite database: consistent while the service runs and writes go on.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kestrix::sqlite {
+
+struct BackupSummary {
+  int pages = 0;
+  std::int64_t bytes = 0;
+};
+
+// Copies the database at `source` to `target` through SQLite's backup API, in steps, on a
+// connection of its own that holds one read snapshot for the whole copy: the copy is the
+// database as of the moment the backup began, and writers are never blocked (WAL). The pages
+// go to `target`.partial, which is flushed to disk and then renamed, so `target` is either
+// absent or a whole, checked copy. `progress(done, total)` is called after each step.
+// Throws StoreError: when `target` exists and `replace` is false, when the source is missing,
+// or when the copy fails (the partial file is then removed).
+BackupSummary backup_database(const std::string& source, const std::string& target, bool replace,
+                              const std::function<void(int done, int total)>& progress);
+
+}  // namespace kestrix::sqlite
