@@ -163,8 +163,9 @@ test('a backup taken during a stream of writes passes integrity_check and restor
     const m = /^kestrix-service backup: copied .* to .*copy\.db \((\d+) pages, (\d+) bytes\)\n$/.exec(result.stdout);
     assert.ok(m, result.stdout);
     assert.equal(Number(m[2]), statSync(copyPath).size);
-    // A copy of more than one step reports its progress as it goes.
-    if (Number(m[1]) > 1024) assert.match(result.stderr, /kestrix-service backup: \d+ of \d+ pages copied/);
+    // The demo data makes a copy of several steps, which reports its progress as it goes.
+    assert.ok(Number(m[1]) > 256, result.stdout);
+    assert.match(result.stderr, /kestrix-service backup: \d+ of \d+ pages copied/);
 
     // An existing copy is never overwritten unless asked.
     const again = await run(SERVICE_BINARY, ['backup', '--db', `sqlite:${dbPath}`, '--to', copyPath]);

@@ -15,7 +15,7 @@ function parseMetrics(text) {
   const samples = {};
   for (const line of text.split('\n')) {
     if (!line || line.startsWith('#')) continue;
-    const m = /^([a-zA-Z_:][\w:]*(?:\{[^}]*\})?) (\S+)$/.exec(line);
+    const m = /^([a-zA-Z_:][\w:]*(?:\{(?:[^"}]|"(?:[^"\\]|\\.)*")*\})?) (\S+)$/.exec(line);
     assert.ok(m, `not a sample line: ${line}`);
     samples[m[1]] = Number(m[2]);
   }
@@ -87,14 +87,15 @@ test('connections shed to make room are counted', async () => {
   try {
     // Two idle connections fill the table; a third sheds the first (which sees its close); the
     // scrape's own connection then sheds the second.
+    const closed = [];
     for (let i = 0; i < 3; i += 1) {
       const s = connect(service.port, '127.0.0.1');
       s.on('error', () => {});
-      s.closed = new Promise((r) => s.once('close', r));
+      closed.push(new Promise((r) => s.once('close', r)));
       await new Promise((r) => s.once('connect', r));
       sockets.push(s);
     }
-    await sockets[0].closed;
+    await closed[0];
     const m = await scrape(service);
     assert.equal(m['kestrix_refused_connections_total{reason="shed"}'], 2);
     assert.equal(m['kestrix_refused_connections_total{reason="full"}'], 0);

@@ -92,8 +92,8 @@ int run_backup_command(const std::vector<std::string>& args) {
   try {
     int last_shown = -1;
     const auto summary = sqlite::backup_database(source, o.to, o.force, [&](int done, int total) {
-      // Only long copies report as they go: one line per step would be noise on a small file.
-      if (total <= 1024 || done == last_shown) return;
+      // Only copies of several steps report as they go: on a small file it would be noise.
+      if (total <= sqlite::BACKUP_STEP_PAGES || done == last_shown) return;
       last_shown = done;
       std::fprintf(stderr, "kestrix-service backup: %d of %d pages copied\n", done, total);
     });

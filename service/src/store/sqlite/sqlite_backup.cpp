@@ -17,8 +17,6 @@ namespace kestrix::sqlite {
 
 namespace {
 
-// Pages per step: 4 MiB at the default page size, so progress shows on a large database.
-constexpr int STEP_PAGES = 1024;
 // A step meets BUSY or LOCKED while another connection holds a lock it needs for a moment
 // (a checkpoint, a schema change); it is retried this many times, this far apart.
 constexpr int BUSY_RETRIES = 600;
@@ -61,7 +59,7 @@ void copy_pages(sqlite3* src, sqlite3* dst, const std::function<void(int, int)>&
   int rc = SQLITE_OK;
   int busy = 0;
   while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-    rc = sqlite3_backup_step(backup, STEP_PAGES);
+    rc = sqlite3_backup_step(backup, BACKUP_STEP_PAGES);
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
       if (++busy > BUSY_RETRIES) break;
       std::this_thread::sleep_for(BUSY_PAUSE);

@@ -6,6 +6,10 @@
 
 namespace kestrix::sqlite {
 
+// Pages copied per step: 1 MiB at the default page size. Between steps the source is free for
+// a checkpoint to take its locks.
+inline constexpr int BACKUP_STEP_PAGES = 256;
+
 struct BackupSummary {
   int pages = 0;
   std::int64_t bytes = 0;
