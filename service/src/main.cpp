@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
   kestrix::http::catch_early_stop_signals();
   const auto parsed = kestrix::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    kestrix::ops::log_error(parsed.error);
+    // A command line it cannot use is answered in plain words to whoever typed it: the service
+    // never started, so there is no log yet.
+    std::fprintf(stderr, "kestrix-service: %s\n", parsed.error.c_str());
     return 2;
   }
   if (parsed.options.help) {

@@ -80,4 +80,25 @@ TEST(Options, LoopbackAddresses) {
   EXPECT_FALSE(is_loopback("10.0.0.1"));
 }
 
+TEST(Options, MetricsAddressIsLoopbackOnly) {
+  auto p = parse_options({"--plain-http", "--metrics-listen", "127.0.0.1:9464"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.metrics);
+  EXPECT_EQ(p.options.metrics_address, "127.0.0.1");
+  EXPECT_EQ(p.options.metrics_port, 9464);
+  EXPECT_EQ(parse_options({"--plain-http", "--metrics-listen", "[::1]:0"}).options.metrics_address, "::1");
+  EXPECT_FALSE(parse_options({"--plain-http", "--no-metrics"}).options.metrics);
+
+  const std::pair<std::vector<std::string>, const char*> refused[] = {
+      {{"--plain-http", "--metrics-listen", "0.0.0.0:9464"}, "only on a loopback address"},
+      {{"--plain-http", "--metrics-listen", "192.0.2.7:9464"}, "only on a loopback address"},
+      {{"--plain-http", "--metrics-listen", "9464"}, "--metrics-listen takes HOST:PORT"},
+      {{"--plain-http", "--metrics-listen", "127.0.0.1:9464", "--no-metrics"}, "exclude each other"},
+  };
+  for (const auto& [args, needle] : refused) {
+    const auto r = parse_options(args);
+    EXPECT_NE(r.error.find(needle), std::string::npos) << r.error;
+  }
+}
+
 }  // namespace kestrix

@@ -9,6 +9,7 @@
 
 #include "domain/codes.hpp"
 #include "domain/workflow.hpp"
+#include "ops/json_log.hpp"
 
 namespace kestrix {
 
@@ -320,7 +321,7 @@ class Seeder {
   }
 
   bool report(const Plan& p, const Error& e) {
-    std::fprintf(stderr, "kestrix-service: demo return %s stopped early: %s\n", p.rma_number.c_str(), e.message.c_str());
+    ops::log_warning("a demo return stopped early", {{"rmaNumber", p.rma_number}, {"error", e.message}});
     return false;
   }
 
