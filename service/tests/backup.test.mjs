@@ -14,8 +14,9 @@ import { NEW_RETURN, client, expectStatus, startService } from './helpers.mjs';
 const ONLY_ON_SQLITE = { skip: TEST_STORE !== 'sqlite' && 'runs in the SQLite pass' };
 const ONLY_ON_POSTGRES = { skip: TEST_STORE !== 'postgresql' && 'runs in the PostgreSQL pass' };
 
-// Enough demo data that the copy takes several steps of the backup.
-const SEEDED = 1500;
+// On SQLite, enough demo data that the copy takes several steps of the backup; PostgreSQL makes
+// demo data more slowly, and its dump is one snapshot whatever the size.
+const SEEDED = { sqlite: 1500, postgresql: 200 };
 const ACKS_BEFORE_BACKUP = 40;
 // The statuses a stream record passes through, in order.
 const CHAIN = ['RMA_ISSUED', 'IN_TRANSIT', 'RECEIVED'];
@@ -87,7 +88,7 @@ async function backupDuringWrites(original, backup, restore) {
   const api = client(original);
   // The demo returns, as the original serves them before any stream write.
   const seeded = await expectStatus(api.get('/returns?limit=1000'), 200);
-  assert.equal(seeded.length, 1000);
+  assert.equal(seeded.length, Math.min(SEEDED[original.store], 1000));
 
   const stream = writeStream(api);
   await until(() => stream.acks() >= ACKS_BEFORE_BACKUP, 'the stream of writes made no progress');
@@ -111,7 +112,7 @@ async function backupDuringWrites(original, backup, restore) {
     }
     return out;
   };
-  // Every fourth of the newest 1000 demo returns (every status is among them), one by one.
+  // Every fourth of the newest (up to 1000) demo returns (every status is among them), one by one.
   const seededNow = async (target) => {
     const answers = [];
     for (let i = 0; i < seeded.length; i += 4)
@@ -139,7 +140,7 @@ test('a backup taken during a stream of writes passes integrity_check and restor
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-backup-'));
   const dbPath = join(dir, 'returns.db');
   const copyPath = join(dir, 'copy.db');
-  let original = await startService({ dbPath, args: ['--seed-demo', String(SEEDED)] });
+  let original = await startService({ dbPath, args: ['--seed-demo', String(SEEDED.sqlite)] });
   try {
     let result;
     await backupDuringWrites(
@@ -186,7 +187,7 @@ test('a PostgreSQL database is dumped with pg_dump during writes and restored wi
   // The password travels in PGPASSWORD, never on a command line.
   const withoutPassword = (u) => u.replace(`${PG_USER}:${pg.password}@`, `${PG_USER}@`);
   const env = { PGPASSWORD: pg.password };
-  const original = await startService({ db: url, args: ['--seed-demo', String(SEEDED)] });
+  const original = await startService({ db: url, args: ['--seed-demo', String(SEEDED.postgresql)] });
   try {
     // The backup subcommand points to the PostgreSQL tools, and keeps the password to itself.
     const pointer = await run(SERVICE_BINARY, ['backup', '--db', url, '--to', join(dir, 'x')]);

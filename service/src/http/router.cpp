@@ -43,6 +43,13 @@ std::map<std::string, std::string> parse_query(std::string_view q) {
   return out;
 }
 
+// A database's message without its detail lines: PostgreSQL's DETAIL can quote a row's values,
+// which are customers' data and stay out of the log.
+std::string_view first_line(const char* message) {
+  const std::string_view text(message);
+  return text.substr(0, text.find('\n'));
+}
+
 Response json_response(int status, std::string body, BodyWriter stream = {}) {
   return Response{status, std::move(body), {}, std::move(stream), {}, {}};
 }
@@ -128,10 +135,10 @@ Response Router::handle(const Request& request) const {
     return json_response(400, error_body(e.what()));
   } catch (const StoreUnavailable& e) {
     // Logged without the request: the message names the database, never a body or a password.
-    ops::log_error("database unavailable", {{"error", e.what()}});
+    ops::log_error("database unavailable", {{"error", first_line(e.what())}});
     return json_response(503, error_body("The database cannot be reached at the moment; try again shortly"));
   } catch (const StoreError& e) {
-    ops::log_error("database failure", {{"error", e.what()}});
+    ops::log_error("database failure", {{"error", first_line(e.what())}});
     return json_response(500, error_body("The service could not complete the request (database failure)"));
   } catch (const std::exception& e) {
     ops::log_error("internal failure", {{"error", e.what()}});
