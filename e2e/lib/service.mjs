@@ -172,7 +172,12 @@ export async function startService(options = {}) {
 
   const port = await new Promise((res, rej) => {
     let buffered = '';
-    const timer = setTimeout(() => rej(new Error(`kestrix-service did not start:\n${lines.join('\n')}`)), START_TIMEOUT_MS);
+    // A service that never says it listens is killed: left running, it would hold the test
+    // process open until it ended by itself.
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      rej(new Error(`kestrix-service did not start:\n${lines.join('\n')}`));
+    }, START_TIMEOUT_MS);
     child.stdout.on('data', (chunk) => {
       keepOut(chunk);
       buffered += chunk.toString('utf8');
