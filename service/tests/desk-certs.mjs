@@ -54,6 +54,17 @@ function signNamelessCertificate(dir) {
   return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
 }
 
+/** Just a desk CA and one desk, for tests that need a desk and nothing odd: {caFile, valid, remove()}. */
+export function makeOneDesk() {
+  const dir = mkdtempSync(join(tmpdir(), 'kestrix-desk-'));
+  run(script('make-desk-cert'), ['desk-07'], dir);
+  return {
+    caFile: join(dir, 'desk-ca.pem'),
+    valid: pair(dir, 'desk-07'),
+    remove: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
 /**
  * A desk CA with its revocation list and one certificate of each kind, and a second CA with a
  * desk of its own: {dir, caFile, crlFile, otherCaFile, valid, revoked, expired, serverOnly,

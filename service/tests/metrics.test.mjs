@@ -7,7 +7,7 @@ import { connect } from 'node:net';
 import { networkInterfaces } from 'node:os';
 import { test } from 'node:test';
 import { SERVICE_BINARY } from '../../e2e/lib/service.mjs';
-import { makeDeskCertificates } from './desk-certs.mjs';
+import { makeOneDesk } from './desk-certs.mjs';
 import { NEW_RETURN, client, expectStatus, logEntries, serviceRequest, startService } from './helpers.mjs';
 
 /** Parses the text format: {'name{label="v",…}': value}, labels in the order written. */
@@ -167,7 +167,7 @@ test(
   'on a wildcard listener the figures are served through 127.0.0.1 and answered 404 through a network address',
   { skip: !address && 'this machine has no network address besides loopback' },
   async () => {
-    const desks = makeDeskCertificates();
+    const desks = makeOneDesk();
     const service = await startService({
       tls: true,
       desk: desks.valid,
