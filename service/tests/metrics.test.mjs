@@ -2,12 +2,10 @@
 // on a network address of the main listener.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { request as httpsRequest } from 'node:https';
 import { connect } from 'node:net';
-import { networkInterfaces } from 'node:os';
+import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { SERVICE_BINARY } from '../../e2e/lib/service.mjs';
-import { makeOneDesk } from './desk-certs.mjs';
 import { NEW_RETURN, client, expectStatus, logEntries, serviceRequest, startService } from './helpers.mjs';
 
 /** Parses the text format: {'name{label="v",…}': value}, labels in the order written. */
@@ -135,58 +133,27 @@ test('a separate --metrics-listen address serves the figures and nothing else; o
   assert.match(refused.stderr, /--metrics-listen is allowed only on a loopback address/);
 });
 
-/** This machine's first IPv4 address that is not loopback, if it has one. */
-function networkAddress() {
-  for (const entries of Object.values(networkInterfaces()))
-    for (const e of entries ?? []) if (e.family === 'IPv4' && !e.internal) return e.address;
-  return undefined;
-}
-
-/** One HTTPS GET to `host`, checking the service's certificate for "localhost". */
-function getVia(service, host, desk, path) {
-  return new Promise((resolve, reject) => {
-    const req = httpsRequest(
-      { host, port: service.port, path, servername: 'localhost', ca: service.ca, cert: desk.cert, key: desk.key, agent: false },
-      (res) => {
-        let text = '';
-        res.on('data', (c) => (text += c));
-        res.on('end', () => resolve({ status: res.statusCode, text }));
-      },
-    );
-    req.on('error', reject);
-    req.end();
-  });
-}
-
-// A service listening on 0.0.0.0 accepts connections on every address of the machine. The local
-// end of a connection made to 127.0.0.1 is 127.0.0.1 (loopback); one made to the machine's
-// network address has that address as its local end, as a connection from another machine
-// would. Both stay on this machine: no traffic leaves it.
-const address = networkAddress();
+// A service listening on 0.0.0.0 accepts connections on every address of the machine. The
+// local end of a connection made to 127.0.0.1 is loopback; one made to a network address has that
+// address as its local end, as a connection from another machine would. The probe runs in a
+// private network namespace that owns such an address, so no traffic reaches any real network.
+const canIsolate = spawnSync('unshare', ['--net', 'true']).status === 0;
 test(
   'on a wildcard listener the figures are served through 127.0.0.1 and answered 404 through a network address',
-  { skip: !address && 'this machine has no network address besides loopback' },
-  async () => {
-    const desks = makeOneDesk();
-    const service = await startService({
-      tls: true,
-      desk: desks.valid,
-      args: ['--listen', '0.0.0.0:0', '--client-ca', desks.caFile],
+  { skip: !canIsolate && 'private network namespaces are not available (needs root)' },
+  () => {
+    const probe = spawnSync('unshare', ['--net', process.execPath, fileURLToPath(new URL('./metrics-wildcard.mjs', import.meta.url))], {
+      encoding: 'utf8',
+      timeout: 120_000,
     });
-    try {
-      const local = await getVia(service, '127.0.0.1', desks.valid, '/ravix/metrics');
-      assert.equal(local.status, 200);
-      assert.match(local.text, /^# HELP /m);
-      const remote = await getVia(service, address, desks.valid, '/ravix/metrics');
-      const unknown = await getVia(service, address, desks.valid, '/ravix/no-such-thing');
-      assert.equal(remote.status, 404);
-      assert.deepEqual(JSON.parse(remote.text), { error: 'No such endpoint' });
-      assert.equal(remote.text, unknown.text, 'answered like any unknown path');
-      // The same connection path serves the other endpoints: only the figures are withheld.
-      assert.equal((await getVia(service, address, desks.valid, '/ravix/health')).status, 200);
-    } finally {
-      await service.stop();
-      desks.remove();
-    }
+    assert.equal(probe.status, 0, probe.stderr);
+    const { local, remote, unknown, health } = JSON.parse(probe.stdout.trim().split('\n').at(-1));
+    assert.equal(local.status, 200);
+    assert.match(local.text, /^# HELP /m);
+    assert.equal(remote.status, 404);
+    assert.deepEqual(JSON.parse(remote.text), { error: 'No such endpoint' });
+    assert.equal(remote.text, unknown.text, 'answered like any unknown path');
+    // The same connection path serves the other endpoints: only the figures are withheld.
+    assert.equal(health.status, 200);
   },
 );
