@@ -65,7 +65,7 @@ test('lintian finds no error in either package', () => {
   assert.doesNotMatch(res.out, /^E: /m);
 });
 
-test('the desktop entry, the AppStream metadata and the unit pass their validators', () => {
+test('the desktop entry, the AppStream metadata, the man pages and the unit pass their checks', () => {
   expectSuccess('desktop-file-validate', [join(unpacked, 'usr/share/applications/kestrix.desktop')]);
   const metainfo = join(unpacked, 'usr/share/metainfo/com.brindlemark.ravix.metainfo.xml');
   expectSuccess('appstreamcli', ['validate', '--no-net', metainfo]);
@@ -74,6 +74,11 @@ test('the desktop entry, the AppStream metadata and the unit pass their validato
   const unit = join(unpacked, UNIT);
   const security = expectSuccess('systemd-analyze', ['security', '--offline=yes', '--threshold=20', unit]);
   assert.match(security, /Overall exposure level for kestrix-service\.service: [01]\.\d/);
+  for (const page of ['usr/share/man/man1/kestrix.1.gz', 'usr/share/man/man8/kestrix-service.8.gz']) {
+    const res = spawnSync('man', ['--warnings', '-l', '-Tutf8', join(unpacked, page)], { encoding: 'utf8' });
+    assert.equal(res.status, 0, res.stderr);
+    assert.equal(res.stderr, '', `${page} has formatting warnings`);
+  }
   for (const size of [16, 24, 32, 48, 64, 128, 256]) {
     const icon = join(unpacked, `usr/share/icons/hicolor/${size}x${size}/apps/kestrix.png`);
     assert.match(expectSuccess('identify', ['-format', '%wx%h', icon]), new RegExp(`^${size}x${size}$`));
@@ -85,7 +90,7 @@ test('installed: files in place, the key private, the settings a conffile, the u
   assert.equal(install.status, 0, install.out);
   listed = PACKAGES.flatMap((name) => expectSuccess('dpkg', ['-L', name]).split('\n').filter((p) => p.startsWith('/')));
   for (const path of ['/usr/bin/kestrix', '/usr/sbin/kestrix-service', UNIT, '/etc/kestrix/service.conf',
-    '/usr/share/man/man1/kestrix.1.gz', '/usr/share/man/man8/kestrix-service.8.gz'])
+    '/usr/share/applications/kestrix.desktop', '/usr/share/icons/hicolor/48x48/apps/kestrix.png'])
     assert.ok(listed.includes(path), `${path} is not in the packages`);
   assert.match(expectSuccess('dpkg-query', ['-W', '-f=${Conffiles}', 'kestrix-service']), /\/etc\/kestrix\/service\.conf [0-9a-f]{32}/);
 
@@ -95,15 +100,12 @@ test('installed: files in place, the key private, the settings a conffile, the u
   expectSuccess('openssl', ['x509', '-in', '/etc/kestrix/tls/localhost.pem', '-noout', '-checkhost', 'localhost']);
 
   expectSuccess('systemd-analyze', ['verify', UNIT]);
-  for (const page of ['/usr/share/man/man1/kestrix.1.gz', '/usr/share/man/man8/kestrix-service.8.gz']) {
-    const res = spawnSync('man', ['--warnings', '-l', '-Tutf8', page], { encoding: 'utf8' });
-    assert.equal(res.status, 0, res.stderr);
-    assert.equal(res.stderr, '', `${page} has formatting warnings`);
-  }
 });
 
 test('the installed service answers --version and starts from a configuration file', async () => {
   assert.equal(expectSuccess('/usr/sbin/kestrix-service', ['--version']).trim(), `kestrix-service ${VERSION}`);
+  // The shipped settings are read (every name and value checked) before --help answers.
+  expectSuccess('/usr/sbin/kestrix-service', ['--config', '/etc/kestrix/service.conf', '--help']);
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-installed-'));
   const port = await freePort();
   const config = join(dir, 'service.conf');
