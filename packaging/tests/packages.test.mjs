@@ -149,9 +149,11 @@ test('purging leaves none of their files, and no /etc/kestrix', () => {
   for (const name of PACKAGES) assert.ok(!installed(name), `${name} is still installed`);
   assert.ok(!existsSync('/etc/kestrix'), '/etc/kestrix is left');
   // A directory (or the merged /lib link to one) may stay only while another package owns it too.
-  const left = listed.filter((path) => {
-    if (path === '/.' || !existsSync(path)) return false;
-    return !(statSync(path).isDirectory() && run('dpkg', ['-S', path]).status === 0);
-  });
+  const remaining = listed.filter((path) => path !== '/.' && existsSync(path));
+  const dirs = remaining.filter((path) => statSync(path).isDirectory());
+  // dpkg -S prints "owners: path" for each path it finds (and exits 1 when one is not found).
+  const searched = dirs.length ? run('dpkg', ['-S', ...dirs]).out : '';
+  const owned = new Set(searched.split('\n').map((line) => /^[^:]+(?::[a-z0-9]+)?(?:, [^:]+(?::[a-z0-9]+)?)*: (\/.*)$/.exec(line)?.[1]));
+  const left = remaining.filter((path) => !owned.has(path));
   assert.deepEqual(left, []);
 });
