@@ -39,7 +39,7 @@ std::string make_content_policy(std::string_view service_origin) {
 HostSettings make_host_settings() {
     HostSettings s;
     s.product_name = "Kestrix";
-    s.version = "1.0.0";
+    s.version = build_config::version;
     s.identifier = "com.brindlemark.ravix";
     s.windows = {main_window()};
     s.service_origin = build_config::service_origin;

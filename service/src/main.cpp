@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr const char* VERSION = "1.0.0";
+// One version for the program and its packages: the project VERSION of CMakeLists.txt.
+constexpr const char* VERSION = KESTRIX_VERSION;
 constexpr const char* PAGE_ORIGIN = "kestrix://localhost";
 
 int serve(const kestrix::Options& o) {

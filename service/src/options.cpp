@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "config_file.hpp"
+
 namespace kestrix {
 
 namespace {
@@ -70,15 +72,25 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
                           also serve /ravix/metrics (plain HTTP) on this loopback address; the
                           main address serves it only to connections on a loopback address
   --no-metrics            record no figures and serve no /ravix/metrics
+  --config FILE           read settings from FILE, one "name = value" per line with the names
+                          above without dashes (plain-http = true); the command line wins
   --help                  show this text
   --version               show the version
 )";
 }
 
-ParsedOptions parse_options(const std::vector<std::string>& args) {
-  ParsedOptions p;
+bool option_is_flag(const std::string& option) {
+  return option == "--plain-http" || option == "--no-metrics" || option == "--help" || option == "-h" || option == "--version";
+}
+
+namespace {
+
+// Applies the arguments in order (a later value replaces an earlier one; repeatable options
+// collect). On an error, `at` is the index of the option that failed.
+ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOptions& p, std::size_t& at) {
   Options& o = p.options;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    at = i;
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
@@ -95,6 +107,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--plain-http") {
       o.plain_http = true;
+    } else if (a == "--config") {
+      if (!value(v)) return p;  // read before the others (parse_options)
     } else if (a == "--listen") {
       if (!value(v)) return p;
       if (!parse_listen(v, o)) return p.error = "--listen takes HOST:PORT, for example 127.0.0.1:8443", p;
@@ -155,6 +169,33 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     } else {
       return p.error = "unknown option " + a + " (see --help)", p;
     }
+  }
+  return p;
+}
+
+}  // namespace
+
+ParsedOptions parse_options(const std::vector<std::string>& command_line) {
+  ParsedOptions p;
+  Options& o = p.options;
+  std::vector<std::string> args, where;
+  bool have_file = false;
+  for (std::size_t i = 0; i + 1 < command_line.size(); ++i) {
+    if (command_line[i] != "--config") continue;
+    if (have_file) return p.error = "--config is given twice", p;
+    have_file = true;
+    auto file = read_config_file(command_line[++i]);
+    if (!file.error.empty()) return p.error = file.error, p;
+    args = std::move(file.args);
+    where = std::move(file.where);
+  }
+  args.insert(args.end(), command_line.begin(), command_line.end());
+  where.resize(args.size());
+
+  std::size_t at = 0;
+  if (!read_arguments(args, p, at).error.empty()) {
+    if (!where[at].empty()) p.error = where[at] + ": " + p.error;
+    return p;
   }
   if (o.help || o.version) return p;
   if (!o.import_from.empty()) {

@@ -36,7 +36,11 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is usable
 };
 
+// `args` is the command line without the program name. With --config FILE, the file's settings
+// come first and the command line after them, so the command line wins.
 ParsedOptions parse_options(const std::vector<std::string>& args);
+// True for the options that take no value (--plain-http): the file writes them `name = true`.
+bool option_is_flag(const std::string& option);
 std::string usage_text();
 std::string default_database_path();
 bool is_loopback(const std::string& address);

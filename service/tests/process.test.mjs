@@ -16,7 +16,7 @@ const run = (args, env = {}) => spawnSync(SERVICE_BINARY, args, { encoding: 'utf
 test('--help and --version answer and exit 0', () => {
   const help = run(['--help']);
   assert.equal(help.status, 0);
-  for (const option of ['--listen', '--db', '--tls-cert', '--tls-key', '--plain-http', '--allow-origin', '--seed-demo', '--rma-days', '--review-above', '--sync', '--client-ca', '--client-crl', '--import-from'])
+  for (const option of ['--listen', '--db', '--tls-cert', '--tls-key', '--plain-http', '--allow-origin', '--seed-demo', '--rma-days', '--review-above', '--sync', '--client-ca', '--client-crl', '--import-from', '--config'])
     assert.ok(help.stdout.includes(option), option);
   const version = run(['--version']);
   assert.equal(version.status, 0);
