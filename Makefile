@@ -2,7 +2,7 @@
 KESTRIX_API_ORIGIN ?= https://localhost:8443
 export KESTRIX_API_ORIGIN
 
-.PHONY: setup build run test bench cluster clean
+.PHONY: setup build run test bench cluster soak clean
 
 setup:
 	@scripts/setup
@@ -21,6 +21,9 @@ bench: build
 
 cluster: build
 	@scripts/cluster
+
+soak: build
+	@scripts/soak
 
 clean:
 	rm -rf build dist

@@ -17,7 +17,7 @@ const SEED = process.env.KESTRIX_HISTORY_SEED ? Number(process.env.KESTRIX_HISTO
 let run;
 
 test(`a history of racing clients and kills checks out (${TEST_STORE})`, { timeout: 300_000 }, async (t) => {
-  run = await runHistory({ store: TEST_STORE, seconds: 25, clients: 8, killEvery: [1500, 4000], seed: SEED, log: (l) => t.diagnostic(l) });
+  run = await runHistory({ store: TEST_STORE, seconds: 20, clients: 8, killEvery: [1500, 4000], seed: SEED, log: (l) => t.diagnostic(l) });
   t.diagnostic(run.summary);
   if (run.anomalies.length) {
     const dir = join(BUILD_DIR, 'soak');
@@ -36,9 +36,9 @@ test(`a history of racing clients and kills checks out (${TEST_STORE})`, { timeo
 });
 
 // The checker on the history just recorded, doctored: each change is an anomaly it must name.
-test('the checker finds a doctored history', async (t) => {
-  if (!run) return t.skip('the history run did not finish');
-  const { history, snapshot } = structuredClone({ history: run.history, snapshot: run.snapshot });
+test('the checker finds a doctored history', async () => {
+  assert.ok(run, 'the history run finished');
+  const { history, snapshot } = run;
   const copy = () => structuredClone({ history, snapshot });
   const kinds = (h, s) => new Set(checkHistory(h, s).map((a) => a.kind));
   assert.deepEqual([...kinds(history, snapshot)], [], 'the undoctored history passes');
@@ -52,7 +52,7 @@ test('the checker finds a doctored history', async (t) => {
       const cut = h.find((e) => e.outcome === 'ok' && e.action === 'inspect');
       Object.assign(cut, { outcome: 'error', status: 409 });
     }],
-    ['a trace of an indeterminate action the state lost', 'final state differs from the audit trail', (h, s) => {
+    ['a paid refund the service shows unpaid', 'final state differs from the audit trail', (h, s) => {
       const paid = Object.values(s.refunds).find((f) => f?.status === 'PROCESSED');
       paid.status = 'APPROVED';
     }],
@@ -75,6 +75,7 @@ test('the checker finds a doctored history', async (t) => {
   for (const [what, kind, doctor] of cases) {
     const c = copy();
     doctor(c.history, c.snapshot);
-    assert.ok(kinds(c.history, c.snapshot).has(kind), `${what}: expected "${kind}", got ${[...kinds(c.history, c.snapshot)].join(', ') || 'nothing'}`);
+    const found = kinds(c.history, c.snapshot);
+    assert.ok(found.has(kind), `${what}: expected "${kind}", got ${[...found].join(', ') || 'nothing'}`);
   }
 });

@@ -120,11 +120,11 @@ export async function runClient({ client, rnd, harness, pool, history, until }) 
     if (pool.length === 0 || rnd.chance(0.12)) {
       name = 'create';
     } else if (rnd.chance(0.5)) {
-      target = rnd.pick(pool);
+      target = pickTarget(rnd, pool);
       const fitting = NEXT_STEPS.filter(([, a]) => a.from.includes(target.status));
       name = fitting.length ? rnd.pick(fitting)[0] : 'edit';
     } else {
-      target = rnd.pick(pool);
+      target = pickTarget(rnd, pool);
       name = rnd.pick(Object.keys(ACTIONS).filter((a) => a !== 'create'));
     }
     const [method, path, body] = ACTIONS[name].request(target, tag, rnd);
@@ -135,7 +135,7 @@ export async function runClient({ client, rnd, harness, pool, history, until }) 
       const res = await serviceRequest(service, method, path, { body });
       entry.status = res.status;
       entry.outcome = res.status >= 200 && res.status < 300 ? 'ok' : 'error';
-      entry.answer = res.json ?? res.text.slice(0, 300);
+      entry.answer = brief(res.json) ?? res.text.slice(0, 300);
       learn(pool, name, target, res);
     } catch (e) {
       entry.outcome = failureOutcome(e);
@@ -144,6 +144,18 @@ export async function runClient({ client, rnd, harness, pool, history, until }) 
     entry.answeredAt = Date.now();
     history.push(entry);
   }
+}
+
+/** Mostly a recent return, so that a long run keeps walking returns through the workflow. */
+function pickTarget(rnd, pool) {
+  return rnd.chance(0.8) ? pool[pool.length - 1 - rnd.int(0, Math.min(pool.length, 200) - 1)] : rnd.pick(pool);
+}
+
+/** What the checker needs of an answer: keys, numbers, status; a long run keeps little else. */
+function brief(json) {
+  if (!json || typeof json !== 'object' || Array.isArray(json)) return json;
+  const keep = ['error', 'id', 'returnId', 'rmaNumber', 'refundId', 'inspectionId', 'status', 'type', 'expiresAt'];
+  return Object.fromEntries(keep.filter((k) => k in json).map((k) => [k, json[k]]));
 }
 
 /** Keeps the client-side picture of the returns it knows, from answers only. */
