@@ -87,6 +87,16 @@ export const ACTIONS = {
     traced: 'rma.cancel', tagged: true, from: ['RMA_ISSUED', 'IN_TRANSIT'],
     request: (t, tag) => ['POST', `/rmas/${t.rmaNumber}/cancel`, { reason: tag }],
   },
+  // Reads between the writes, as a desk makes them: they change nothing and are not checked,
+  // but they load the service as the desks do (lists, queues, search, statistics).
+  read: {
+    traced: null, tagged: false, from: null, read: true,
+    request: (t, tag, rnd) => ['GET', rnd.pick([
+      '/returns?limit=50', '/returns/awaiting-inspection', '/returns/awaiting-refund', '/rmas', '/refunds?limit=20',
+      '/returns/stats', '/refunds/stats', `/returns/search?q=${encodeURIComponent(t.rmaNumber ?? 'RMA')}`,
+      '/returns/pending?limit=50', '/inspections/stats', '/rmas/stats',
+    ]), undefined],
+  },
   // Input the service must refuse whatever the record's state: it may never leave a trace.
   badApprove: {
     traced: 'refund.approve', tagged: true, from: ['INSPECTING'], bad: true,
@@ -99,6 +109,7 @@ export const ACTIONS = {
 };
 
 const NEXT_STEPS = Object.entries(ACTIONS).filter(([, a]) => a.from && !a.bad);
+const ANY_BUT_CREATE = Object.keys(ACTIONS).filter((a) => a !== 'create' && a !== 'read');
 
 /** The outcome of a request that got no answer: refused connections never reached the service. */
 function failureOutcome(error) {
@@ -110,22 +121,25 @@ function failureOutcome(error) {
  * of a known return, half the time any action on any known return) and records it in `history`.
  * `harness.current()` waits for a running service.
  */
-export async function runClient({ client, rnd, harness, pool, history, until }) {
+export async function runClient({ client, rnd, harness, pool, history, until, maxReturns = Infinity }) {
   let n = 0;
   while (until()) {
     n += 1;
     const tag = `~c${client}n${n}~`;
     let name;
     let target = {};
-    if (pool.length === 0 || rnd.chance(0.12)) {
+    if (pool.length === 0 || (rnd.chance(0.12) && pool.length < maxReturns)) {
       name = 'create';
+    } else if (rnd.chance(0.1)) {
+      target = pickTarget(rnd, pool);
+      name = 'read';
     } else if (rnd.chance(0.5)) {
       target = pickTarget(rnd, pool);
       const fitting = NEXT_STEPS.filter(([, a]) => a.from.includes(target.status));
       name = fitting.length ? rnd.pick(fitting)[0] : 'edit';
     } else {
       target = pickTarget(rnd, pool);
-      name = rnd.pick(Object.keys(ACTIONS).filter((a) => a !== 'create'));
+      name = rnd.pick(ANY_BUT_CREATE);
     }
     const [method, path, body] = ACTIONS[name].request(target, tag, rnd);
     const service = await harness.current();
@@ -133,6 +147,11 @@ export async function runClient({ client, rnd, harness, pool, history, until }) 
     const entry = { client, tag, action: name, method, path, body, returnId: target.id ?? null, sentAt: Date.now() };
     try {
       const res = await serviceRequest(service, method, path, { body });
+      if (name === 'read') {
+        // Only the status is kept: a read's answer can be long, and nothing checks it.
+        history.push({ ...entry, status: res.status, outcome: res.status === 200 ? 'ok' : 'error', answeredAt: Date.now() });
+        continue;
+      }
       entry.status = res.status;
       entry.outcome = res.status >= 200 && res.status < 300 ? 'ok' : 'error';
       entry.answer = brief(res.json) ?? res.text.slice(0, 300);

@@ -12,7 +12,7 @@ const STATUSES = ['REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT', 'RECEIVED', 'INSPECTI
 const REASONS = ['DEFECTIVE', 'WRONG_ITEM', 'NOT_AS_DESCRIBED', 'CHANGED_MIND', 'ARRIVED_LATE', 'DAMAGED_IN_SHIPPING',
   'MISSING_PARTS', 'OTHER'];
 const GRADES = ['A', 'B', 'C', 'D', 'F'];
-const UNTAGGED = new Set(Object.values(ACTIONS).filter((a) => !a.tagged).map((a) => a.traced));
+const UNTAGGED = new Set(Object.values(ACTIONS).filter((a) => !a.tagged && !a.read).map((a) => a.traced));
 
 const cents = (dollars) => Math.round((dollars ?? 0) * 100);
 const parse = (text) => {
@@ -29,8 +29,15 @@ const tagsIn = (entry) => [...new Set(`${entry.actor ?? ''} ${entry.body ?? ''}`
  * history: the recorded requests ({tag, action, returnId, outcome, status, answer, body});
  * snapshot: readSnapshot's final state.
  */
-export function checkHistory(history, snapshot, { rmaDays = 30 } = {}) {
+export function checkHistory(fullHistory, snapshot, { rmaDays = 30 } = {}) {
   const anomalies = [];
+  // Reads change nothing; a read that failed is a fault of its own.
+  const history = fullHistory.filter((h) => !ACTIONS[h.action].read);
+  for (const h of fullHistory) {
+    if (ACTIONS[h.action].read && h.outcome === 'error') {
+      anomalies.push({ kind: 'read failed', detail: `${h.method} ${h.path} answered ${h.status}` });
+    }
+  }
   const flag = (kind, detail) => anomalies.push({ kind, detail });
   const { audit } = snapshot;
 

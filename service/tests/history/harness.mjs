@@ -1,7 +1,7 @@
 // The service under a history run: started on one database, killed with SIGKILL at random
 // moments and started again on the same database, its resident memory sampled every second
 // for each process lifetime.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startService } from '../../../e2e/lib/service.mjs';
@@ -10,11 +10,16 @@ import { REVIEW_ABOVE } from './actions.mjs';
 
 const SERVICE_ARGS = ['--review-above', String(REVIEW_ABOVE)];
 
-/** Resident memory of a process in KiB, or null once it is gone. */
+/**
+ * Resident memory of a process in KiB: all of it, and the part not backed by files (the heap;
+ * the rest is mostly the database file mapped by SQLite). Null once the process is gone.
+ */
 export function residentKiB(pid) {
   try {
-    const m = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-    return m ? Number(m[1]) : null;
+    const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+    const field = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)?.[1] ?? NaN);
+    const rss = field('VmRSS');
+    return Number.isNaN(rss) ? null : { rss, anon: field('RssAnon') };
   } catch {
     return null;
   }
@@ -43,12 +48,15 @@ export async function startHarness({ store }) {
 
   const launch = async () => {
     service = await startService({ db, args: SERVICE_ARGS });
-    const life = { pid: service.process.pid, startedAt: Date.now(), samples: [] };
+    const life = { pid: service.process.pid, startedAt: Date.now(), samples: [], anon: [] };
     lifetimes.push(life);
     clearInterval(sampler);
     const sample = () => {
       const kib = residentKiB(life.pid);
-      if (kib !== null) life.samples.push(kib);
+      if (kib !== null) {
+        life.samples.push(kib.rss);
+        life.anon.push(kib.anon);
+      }
     };
     sample();
     sampler = setInterval(sample, 1000);
@@ -92,6 +100,13 @@ export async function startHarness({ store }) {
     /** The audit trail, oldest first, straight from the database. */
     audit() {
       return readAudit(db, pg);
+    },
+    /** Size of a SQLite database with its write-ahead log (0 on PostgreSQL). */
+    databaseBytes() {
+      if (!tempDir) return 0;
+      const size = (f) => (existsSync(f) ? statSync(f).size : 0);
+      const file = db.slice('sqlite:'.length);
+      return size(file) + size(`${file}-wal`);
     },
     remove() {
       if (tempDir) rmSync(tempDir, { recursive: true, force: true });

@@ -16,7 +16,7 @@ import { readSnapshot } from './snapshot.mjs';
  * runHistory({store, seconds, clients, killEvery: [minMs, maxMs] | null, seed}) →
  *   {seed, store, history, snapshot, anomalies, kills, lifetimes, summary}
  */
-export async function runHistory({ store, seconds, clients = 8, killEvery = [1500, 4000], seed, log = () => {} }) {
+export async function runHistory({ store, seconds, clients = 8, killEvery = [1500, 4000], seed, maxReturns, log = () => {} }) {
   const runSeed = seed ?? Math.floor(Math.random() * 2 ** 31);
   log(`history run on ${store}: seed ${runSeed}, ${clients} clients, ${seconds} s, ${killEvery ? `a kill every ${killEvery[0]}–${killEvery[1]} ms` : 'no kills'}`);
   const rnd = seededRandom(runSeed);
@@ -27,7 +27,7 @@ export async function runHistory({ store, seconds, clients = 8, killEvery = [150
   const until = () => Date.now() < end;
   try {
     const workers = Array.from({ length: clients }, (_, i) => runClient({
-      client: i + 1, rnd: seededRandom(rnd.int(0, 2 ** 31 - 1)), harness, pool, history, until,
+      client: i + 1, rnd: seededRandom(rnd.int(0, 2 ** 31 - 1)), harness, pool, history, until, maxReturns,
     }));
     const killer = (async () => {
       if (!killEvery) return;
@@ -47,10 +47,13 @@ export async function runHistory({ store, seconds, clients = 8, killEvery = [150
       await reader.stop();
     }
     const anomalies = checkHistory(history, snapshot);
-    const count = (outcome) => history.filter((h) => h.outcome === outcome).length;
-    const summary = `${store}: ${history.length} actions (${count('ok')} acknowledged, ${count('error')} refused by the service, `
+    const databaseMiB = harness.databaseBytes() / 1048576;
+    const count = (outcome) => history.filter((h) => h.outcome === outcome && h.action !== 'read').length;
+    const reads = history.filter((h) => h.action === 'read').length;
+    const summary = `${store}: ${history.length - reads} actions and ${reads} reads (${count('ok')} acknowledged, ${count('error')} refused by the service, `
       + `${count('indeterminate')} cut by a kill, ${count('refused')} not connected), ${harness.kills} kills, `
-      + `${Object.keys(snapshot.returns).length} returns, ${anomalies.length} anomalies, seed ${runSeed}`;
+      + `${Object.keys(snapshot.returns).length} returns${databaseMiB ? ` (${databaseMiB.toFixed(1)} MiB of database)` : ''}, `
+      + `${anomalies.length} anomalies, seed ${runSeed}`;
     return { seed: runSeed, store, history, snapshot, anomalies, kills: harness.kills, lifetimes: harness.lifetimes, summary };
   } finally {
     harness.remove();
@@ -74,7 +77,11 @@ export function memoryFigures(lifetimes) {
     start: mib(l.samples[0]),
     peak: mib(Math.max(...l.samples)),
     end: mib(l.samples[l.samples.length - 1]),
+    anonStart: mib(l.anon[0]),
+    anonPeak: mib(Math.max(...l.anon)),
+    anonEnd: mib(l.anon[l.anon.length - 1]),
     samples: l.samples,
+    anon: l.anon,
   }));
 }
 
@@ -89,8 +96,9 @@ async function main(args) {
   const clients = Number(option(args, '--clients', '20'));
   const killEvery = args.includes('--no-kills') ? null : option(args, '--kill-every', '2000-6000').split('-').map(Number);
   const seed = option(args, '--seed') === undefined ? undefined : Number(option(args, '--seed'));
+  const maxReturns = option(args, '--max-returns') === undefined ? undefined : Number(option(args, '--max-returns'));
   const keepDir = resolve(option(args, '--keep-dir', 'build/soak'));
-  const run = await runHistory({ store, seconds, clients, killEvery, seed, log: (l) => console.log(l) });
+  const run = await runHistory({ store, seconds, clients, killEvery, seed, maxReturns, log: (l) => console.log(l) });
   const figures = memoryFigures(run.lifetimes);
   console.log(run.summary);
   printMemory(store, figures, !killEvery);
@@ -109,17 +117,18 @@ function printMemory(store, figures, curve) {
   const longest = figures.reduce((a, b) => (b.seconds > a.seconds ? b : a));
   console.log(`${store} memory (RSS MiB) over ${figures.length} process lifetimes: first start ${figures[0].start}, `
     + `highest peak ${Math.max(...figures.map((f) => Number(f.peak))).toFixed(1)}, `
-    + `longest lifetime (${longest.seconds} s) start ${longest.start} peak ${longest.peak} end ${longest.end}`);
+    + `longest lifetime (${longest.seconds} s) start ${longest.start} peak ${longest.peak} end ${longest.end}, `
+    + `of it heap (not file-backed) start ${longest.anonStart} peak ${longest.anonPeak} end ${longest.anonEnd}`);
   if (curve) {
     // The curve of one long lifetime, by tenths of the run, and whether its second half still grows.
-    const s = longest.samples;
-    const points = Array.from({ length: 11 }, (_, i) => (s[Math.min(s.length - 1, Math.floor((i * (s.length - 1)) / 10))] / 1024).toFixed(1));
-    const half = Math.floor(s.length / 2);
-    const firstHalfPeak = Math.max(...s.slice(0, half));
-    const secondHalfPeak = Math.max(...s.slice(half));
-    const growth = (secondHalfPeak / firstHalfPeak - 1) * 100;
-    console.log(`${store} memory curve without kills (MiB at each tenth): ${points.join(' ')}`);
-    console.log(`${store} memory levels off (second-half peak within 10% of the first half's: ${growth.toFixed(1)}% more): ${growth <= 10 ? 'met' : 'missed'}`);
+    for (const [what, s] of [['resident', longest.samples], ['heap', longest.anon]]) {
+      const points = Array.from({ length: 11 }, (_, i) => (s[Math.min(s.length - 1, Math.floor((i * (s.length - 1)) / 10))] / 1024).toFixed(1));
+      const half = Math.floor(s.length / 2);
+      const growth = (Math.max(...s.slice(half)) / Math.max(...s.slice(0, half)) - 1) * 100;
+      console.log(`${store} ${what} memory without kills (MiB at each tenth of ${s.length} s): ${points.join(' ')}`);
+      console.log(`${store} ${what} memory levels off (second-half peak within 10% of the first half's): `
+        + `${growth <= 10 ? 'met' : 'missed'} (${growth.toFixed(1)}% more)`);
+    }
   }
 }
 
