@@ -115,8 +115,10 @@ async function main(args) {
 function printMemory(store, figures, curve) {
   if (!figures.length) return;
   const longest = figures.reduce((a, b) => (b.seconds > a.seconds ? b : a));
+  const highest = figures.reduce((a, b) => (Number(b.peak) > Number(a.peak) ? b : a));
   console.log(`${store} memory (RSS MiB) over ${figures.length} process lifetimes: first start ${figures[0].start}, `
-    + `highest peak ${Math.max(...figures.map((f) => Number(f.peak))).toFixed(1)}, `
+    + `highest peak ${highest.peak} (a ${highest.seconds} s lifetime: start ${highest.start} end ${highest.end}, `
+    + `heap start ${highest.anonStart} peak ${highest.anonPeak} end ${highest.anonEnd}), `
     + `longest lifetime (${longest.seconds} s) start ${longest.start} peak ${longest.peak} end ${longest.end}, `
     + `of it heap (not file-backed) start ${longest.anonStart} peak ${longest.anonPeak} end ${longest.anonEnd}`);
   if (curve) {
