@@ -121,7 +121,7 @@ function failureOutcome(error) {
  * of a known return, half the time any action on any known return) and records it in `history`.
  * `harness.current()` waits for a running service.
  */
-export async function runClient({ client, rnd, harness, pool, history, until, maxReturns = Infinity }) {
+export async function runClient({ client, rnd, harness, pool, history, until, maxReturns = Infinity, steady = false }) {
   let n = 0;
   while (until()) {
     n += 1;
@@ -130,6 +130,11 @@ export async function runClient({ client, rnd, harness, pool, history, until, ma
     let target = {};
     if (pool.length === 0 || (rnd.chance(0.12) && pool.length < maxReturns)) {
       name = 'create';
+    } else if (steady && pool.length >= maxReturns) {
+      // The data no longer changes: reads and requests the service must refuse, so that the
+      // service's memory can be watched under load without the database growing.
+      target = pickTarget(rnd, pool);
+      name = rnd.pick(['read', 'read', 'badApprove', 'badReceive']);
     } else if (rnd.chance(0.1)) {
       target = pickTarget(rnd, pool);
       name = 'read';

@@ -1,7 +1,9 @@
 // One history run: clients drive random workflow actions while the service is killed and
 // restarted; then the final state is read and the history checked. Also a command:
 //   node service/tests/history/run.mjs --store sqlite|postgresql --seconds 120 --clients 20 \
-//        [--kill-every 2000-6000 | --no-kills] [--seed N] [--keep-dir build/soak]
+//        [--kill-every 2000-6000 | --no-kills] [--seed N] [--max-returns N [--steady]] [--keep-dir build/soak]
+// --max-returns stops creating returns at N; with --steady the clients then only read and send
+// requests the service must refuse, so the data stops changing (for the memory curve).
 // prints one summary line and the memory figures; exits 1 on any anomaly and keeps the history.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -16,7 +18,7 @@ import { readSnapshot } from './snapshot.mjs';
  * runHistory({store, seconds, clients, killEvery: [minMs, maxMs] | null, seed}) →
  *   {seed, store, history, snapshot, anomalies, kills, lifetimes, summary}
  */
-export async function runHistory({ store, seconds, clients = 8, killEvery = [1500, 4000], seed, maxReturns, log = () => {} }) {
+export async function runHistory({ store, seconds, clients = 8, killEvery = [1500, 4000], seed, maxReturns, steady, log = () => {} }) {
   const runSeed = seed ?? Math.floor(Math.random() * 2 ** 31);
   log(`history run on ${store}: seed ${runSeed}, ${clients} clients, ${seconds} s, ${killEvery ? `a kill every ${killEvery[0]}–${killEvery[1]} ms` : 'no kills'}`);
   const rnd = seededRandom(runSeed);
@@ -27,7 +29,7 @@ export async function runHistory({ store, seconds, clients = 8, killEvery = [150
   const until = () => Date.now() < end;
   try {
     const workers = Array.from({ length: clients }, (_, i) => runClient({
-      client: i + 1, rnd: seededRandom(rnd.int(0, 2 ** 31 - 1)), harness, pool, history, until, maxReturns,
+      client: i + 1, rnd: seededRandom(rnd.int(0, 2 ** 31 - 1)), harness, pool, history, until, maxReturns, steady,
     }));
     const killer = (async () => {
       if (!killEvery) return;
@@ -98,7 +100,8 @@ async function main(args) {
   const seed = option(args, '--seed') === undefined ? undefined : Number(option(args, '--seed'));
   const maxReturns = option(args, '--max-returns') === undefined ? undefined : Number(option(args, '--max-returns'));
   const keepDir = resolve(option(args, '--keep-dir', 'build/soak'));
-  const run = await runHistory({ store, seconds, clients, killEvery, seed, maxReturns, log: (l) => console.log(l) });
+  const steady = args.includes('--steady');
+  const run = await runHistory({ store, seconds, clients, killEvery, seed, maxReturns, steady, log: (l) => console.log(l) });
   const figures = memoryFigures(run.lifetimes);
   console.log(run.summary);
   printMemory(store, figures, !killEvery);
