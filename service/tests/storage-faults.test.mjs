@@ -109,8 +109,12 @@ test('every write or sync of each action failing in turn: an error answer, an in
     for (const [name, stage, request] of ACTIONS) {
       let n = 1;
       let refused = 0;
+      // Returns are brought to the stage several at a time (no fault armed): concurrent writes
+      // share one commit, which keeps the many preparations cheap.
+      const ready = [];
       for (; n <= MAX_N; n += 1) {
-        const r = await prepare(stage);
+        if (!ready.length) ready.push(...(await Promise.all(Array.from({ length: 12 }, () => prepare(stage)))));
+        const r = ready.shift();
         const beforeFault = await picture(r);
         const [method, path, body] = request(r);
         const gen = arm(n);
