@@ -2,7 +2,7 @@
 KESTRIX_API_ORIGIN ?= https://localhost:8443
 export KESTRIX_API_ORIGIN
 
-.PHONY: setup build run test bench cluster package clean
+.PHONY: setup build run test bench cluster package soak clean
 
 setup:
 	@scripts/setup
@@ -24,6 +24,9 @@ cluster: build
 
 package: build
 	@scripts/package
+
+soak: build
+	@scripts/soak
 
 clean:
 	rm -rf build dist

@@ -104,7 +104,7 @@ export function logEntries(service) {
 }
 
 /**
- * startService({db?, dbPath?, store?, allowOrigins?, args?, tls?, desk?, launcher?, env?}) →
+ * startService({db?, dbPath?, store?, allowOrigins?, args?, tls?, desk?, launcher?, env?, binary?}) →
  *   {origin, baseUrl, port, db, dbPath, store, process, output(), stop(signal?), kill9()}
  * `db` is a --db value to reuse (another service's `db`); `dbPath` a SQLite file. Without
  * either, a fresh database of `store` (default: the pass's, KESTRIX_TEST_STORE) is used; a
@@ -113,8 +113,10 @@ export function logEntries(service) {
  * a service started with --client-ca.
  */
 export async function startService(options = {}) {
-  if (!existsSync(SERVICE_BINARY)) {
-    throw new Error(`kestrix-service not built: ${SERVICE_BINARY} (run make build or set KESTRIX_BUILD_DIR)`);
+  // `binary`: another executable of the service (such as the storage-fault build).
+  const binary = options.binary ?? SERVICE_BINARY;
+  if (!existsSync(binary)) {
+    throw new Error(`kestrix-service not built: ${binary} (run make build or set KESTRIX_BUILD_DIR)`);
   }
   let tempDir;
   let dbPath = options.dbPath;
@@ -147,8 +149,8 @@ export async function startService(options = {}) {
     env: options.env ? { ...process.env, ...options.env } : process.env,
   };
   const child = launcher.length
-    ? spawn(launcher[0], [...launcher.slice(1), SERVICE_BINARY, ...args], spawnOptions)
-    : spawn(SERVICE_BINARY, args, spawnOptions);
+    ? spawn(launcher[0], [...launcher.slice(1), binary, ...args], spawnOptions)
+    : spawn(binary, args, spawnOptions);
   // Pipes are always drained: a full pipe would stall the service's request log.
   // Whole lines only: a line that arrives in two pieces is joined before it is kept (the log's
   // lines are JSON, read back by tests).
