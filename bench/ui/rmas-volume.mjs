@@ -1,7 +1,7 @@
 #!/usr/bin/env node
-// The RMAs view at a desk's volume, in Debian's Chromium against the real service: 100, 10,000
-// and 100,000 RMAs loaded straight into the database. For each size, warm (the view shown
-// once before measuring):
+// The RMAs view at a desk's volume, in Debian's Chromium against the real service over HTTPS:
+// 100, 10,000 and 100,000 RMAs loaded straight into the database. For each size, warm (the
+// view shown once before measuring):
 //   - route to first card: from the sidebar click to the frame after the first card is in
 //     the page, the whole list's transfer and parse included;
 //   - search keystroke to the next frame, with a text that matches every RMA, so each
@@ -11,17 +11,15 @@
 // no drawing can beat. Targets at 100,000 are printed as met or missed, never asserted.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { launchTrustingChromium, serveInterface, servicePort, startHttpsService } from "./https-service.mjs";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const lib = (name) => import(path.join(repo, "e2e", "lib", name));
-const { BUILD_DIR, SERVICE_BINARY, startService } = await lib("service.mjs");
-const { launchChromium, newPage } = await lib("browser.mjs");
-const { buildDist } = await lib("dist.mjs");
-const { serveDist } = await lib("serve-dist.mjs");
+const { BUILD_DIR, SERVICE_BINARY } = await lib("service.mjs");
+const { newPage } = await lib("browser.mjs");
 
 const BULK_LOAD = path.join(BUILD_DIR, "service", "kestrix-bulk-load");
 const SIZES = (process.env.KESTRIX_BENCH_RMA_SIZES ?? "100,10000,100000").split(",").map(Number);
@@ -29,17 +27,6 @@ const KEYSTROKES = 24;
 const TARGETS = { size: 100_000, firstCardMs: 500, keystrokeMs: 50, heapMb: 150 };
 // A fixed port keeps the interface build (the service origin is compiled in) cached between runs.
 const PREFERRED_PORT = 47_615;
-
-function listenOn(port) {
-  return new Promise((resolve) => {
-    const probe = createServer();
-    probe.once("error", () => resolve(undefined));
-    probe.listen(port, "127.0.0.1", () => {
-      const { port: bound } = probe.address();
-      probe.close(() => resolve(bound));
-    });
-  });
-}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (value, decimals, width) => value.toFixed(decimals).padStart(width);
@@ -109,7 +96,7 @@ async function measure(size, { port, server, browser }) {
   let page;
   try {
     execFileSync(BULK_LOAD, [`sqlite:${dbPath}`, String(size)], { stdio: "ignore" });
-    service = await startService({ dbPath, allowOrigins: [server.origin], args: ["--listen", `127.0.0.1:${port}`] });
+    service = await startHttpsService({ port, server, dbPath });
     page = await newPage(browser, { viewport: { width: 1280, height: 800 } });
     await page.goto(server.url("/"));
     await page.getByText("Total Returns").waitFor({ timeout: 60_000 });
@@ -146,12 +133,15 @@ export async function benchRmasAtVolume() {
     console.log(`ui rmas: skipped, ${SERVICE_BINARY} or ${BULK_LOAD} is not built`);
     return;
   }
-  const port = (await listenOn(PREFERRED_PORT)) ?? (await listenOn(0));
-  const apiOrigin = `http://127.0.0.1:${port}`;
-  const server = await serveDist({ distDir: await buildDist({ apiOrigin }), apiOrigin });
-  const browser = await launchChromium();
+  const port = await servicePort(PREFERRED_PORT);
+  const server = await serveInterface(port);
+  const browser = await launchTrustingChromium();
   try {
-    console.log("ui rmas: the RMAs view by list size, warm, medians (Chromium, real service, plain HTTP)");
+    console.log("ui rmas: the RMAs view by list size, warm, medians (Chromium, real service over HTTPS)");
+    console.log(
+      `  targets at ${TARGETS.size} RMAs: first card ≤ ${TARGETS.firstCardMs} ms, keystroke ≤ ${TARGETS.keystrokeMs} ms,` +
+        ` JS heap ≤ ${TARGETS.heapMb} MB`,
+    );
     for (const size of SIZES) {
       const r = await measure(size, { port, server, browser });
       const targets =

@@ -1,5 +1,4 @@
 import { memo } from "react";
-import { Calendar } from "lucide-react";
 import { BorderBeam, Button, TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import {
   REFUND_STATUS_ICONS,
@@ -14,6 +13,7 @@ import {
 import { CardEntrance } from "../shared/card-entrance";
 import { CARD_STAGGER } from "../shared/inspection-card";
 import { RefundStatusBadge } from "./refund-status-badge";
+import { CARD_GLYPHS, CardIcon } from "../shared/card-icon";
 
 const CARD_CLASSES =
   "relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 " +
@@ -55,7 +55,7 @@ export const RefundCard = memo(function RefundCard({ refund, index, onOpen, onPr
             <div className="flex flex-wrap items-center gap-4 text-sm text-text-secondary">
               <span className="font-mono text-xs">{refund.rmaNumber}</span>
               <span className="flex items-center gap-1">
-                <Calendar className="size-3" aria-hidden="true" />
+                <CardIcon icon={CARD_GLYPHS.calendar} className="size-3" />
                 {formatDate(refund.createdAt)}
               </span>
               <span className="rounded bg-bg-tertiary px-2 py-0.5 text-xs">

@@ -1,5 +1,4 @@
 import { memo, type ReactNode } from "react";
-import { Calendar, DollarSign, Package, User } from "lucide-react";
 import { TiltLayer } from "../../kit";
 import {
   RETURN_REASON_LABELS,
@@ -13,6 +12,7 @@ import {
 } from "../../model";
 import { ListCard } from "../shared/list-card";
 import { StatusBadge } from "../shared/status-badge";
+import { CARD_GLYPHS, CardIcon } from "../shared/card-icon";
 
 // Returns that wait on someone else carry a running beam: a request waits for its RMA,
 // goods in transit wait for the warehouse.
@@ -45,12 +45,12 @@ export const ReturnCard = memo(function ReturnCard({ record, index, onOpen }: Re
         </div>
         <div className="flex flex-wrap items-center gap-4 text-sm text-text-secondary">
           {record.customerName && (
-            <CardFact icon={<User className="h-3 w-3" />}>{record.customerName}</CardFact>
+            <CardFact icon={<CardIcon icon={CARD_GLYPHS.user} className="h-3 w-3" />}>{record.customerName}</CardFact>
           )}
-          <CardFact icon={<Package className="h-3 w-3" />}>
+          <CardFact icon={<CardIcon icon={CARD_GLYPHS.package} className="h-3 w-3" />}>
             {lookupCode(RETURN_TYPE_LABELS, record.type) ?? ""}
           </CardFact>
-          <CardFact icon={<Calendar className="h-3 w-3" />}>{formatDate(record.createdAt)}</CardFact>
+          <CardFact icon={<CardIcon icon={CARD_GLYPHS.calendar} className="h-3 w-3" />}>{formatDate(record.createdAt)}</CardFact>
         </div>
       </TiltLayer>
       <TiltLayer translateZ={5} className="md:w-40">
@@ -60,7 +60,7 @@ export const ReturnCard = memo(function ReturnCard({ record, index, onOpen }: Re
       <TiltLayer translateZ={15} className="text-right md:w-32">
         <p className="mb-1 text-xs text-text-muted">Original Price</p>
         <p className="flex items-center justify-end gap-1">
-          <DollarSign className="h-4 w-4 text-bm-yellow" />
+          <CardIcon icon={CARD_GLYPHS.dollarSign} className="h-4 w-4 text-bm-yellow" />
           <span className="font-semibold text-text-primary">{formatCurrency(record.originalPrice)}</span>
         </p>
       </TiltLayer>

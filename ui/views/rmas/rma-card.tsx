@@ -1,5 +1,4 @@
 import { memo } from "react";
-import { Calendar, Clock } from "lucide-react";
 import { Button, TiltLayer, cn } from "../../kit";
 import {
   CARRIER_LABELS,
@@ -13,6 +12,7 @@ import {
 import { activeRmaBeam, countdownColor } from "./rma-days-left";
 import { ListCard } from "../shared/list-card";
 import { StatusBadge } from "../shared/status-badge";
+import { CARD_GLYPHS, CardIcon } from "../shared/card-icon";
 
 export interface RmaCardProps {
   rma: RmaRecord;
@@ -50,7 +50,7 @@ export const RmaCard = memo(function RmaCard({ rma, days, index, enters, onOpen,
         </div>
         <div className="mt-2 flex flex-wrap items-center gap-4 text-sm text-text-secondary">
           <span className="flex items-center gap-1">
-            <Calendar className="h-3 w-3" />
+            <CardIcon icon={CARD_GLYPHS.calendar} className="h-3 w-3" />
             Issued: {formatDate(rma.authorizedAt)}
           </span>
           {rma.returnTrackingNumber && (
@@ -89,7 +89,7 @@ function RmaExpiry({ rma, days }: { rma: RmaRecord; days: number }) {
   if (days <= 0) return <p className="text-sm font-medium text-error">Expired</p>;
   return (
     <p className={cn("flex items-center gap-1 text-sm font-medium", countdownColor(days))}>
-      <Clock className="h-4 w-4" />
+      <CardIcon icon={CARD_GLYPHS.clock} className="h-4 w-4" />
       {days} days left
     </p>
   );

@@ -1,9 +1,9 @@
 import { memo } from "react";
-import { Calendar, CircleCheckBig, CircleX, User } from "lucide-react";
 import { TiltBody, TiltContainer, TiltLayer, cn } from "../../kit";
 import { CardEntrance } from "./card-entrance";
 import { GradeTile } from "./grade-tile";
 import { DISPOSITION_LABELS, GRADE_BORDER_STYLES, formatDate, lookupCode, type InspectionRecord } from "../../model";
+import { CARD_GLYPHS, CardIcon } from "./card-icon";
 
 /** Seconds between the entrances of consecutive cards. */
 export const CARD_STAGGER = 0.03;
@@ -40,21 +40,21 @@ export const InspectionCard = memo(function InspectionCard({ inspection, index, 
             </div>
             <div className="flex flex-wrap items-center gap-4 text-sm text-text-secondary">
               <span className="flex items-center gap-1">
-                <User className="size-3" aria-hidden="true" />
+                <CardIcon icon={CARD_GLYPHS.user} className="size-3" />
                 {inspection.inspectedBy}
               </span>
               <span className="flex items-center gap-1">
-                <Calendar className="size-3" aria-hidden="true" />
+                <CardIcon icon={CARD_GLYPHS.calendar} className="size-3" />
                 {formatDate(inspection.inspectedAt)}
               </span>
               {inspection.isFunctional ? (
                 <span className="flex items-center gap-1">
-                  <CircleCheckBig className="size-3 text-success" aria-hidden="true" />
+                  <CardIcon icon={CARD_GLYPHS.circleCheckBig} className="size-3 text-success" />
                   Functional
                 </span>
               ) : (
                 <span className="flex items-center gap-1">
-                  <CircleX className="size-3 text-error" aria-hidden="true" />
+                  <CardIcon icon={CARD_GLYPHS.circleX} className="size-3 text-error" />
                   Non-functional
                 </span>
               )}
