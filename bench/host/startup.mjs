@@ -101,6 +101,7 @@ async function startPageServer() {
   const reports = [];
   const server = createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
+    if (process.env.BENCH_DEBUG) console.error('page server:', req.url);
     if (url.pathname.startsWith('/__bench/')) {
       reports.push({ kind: url.pathname.slice(9), t: Number(url.searchParams.get('t')), size: url.searchParams.get('size') });
       res.writeHead(204);
@@ -154,13 +155,14 @@ async function windowSize(id) {
 async function measureMiniBrowser(server, viewSize, chrome) {
   server.reports.length = 0;
   const start = now();
-  const child = spawn(miniBrowser, ['--ignore-tls-errors', `${server.origin}/index.html`], { stdio: 'ignore' });
+  const child = spawn(miniBrowser, ['--ignore-tls-errors', `${server.origin}/`],
+    { stdio: ['ignore', process.env.BENCH_DEBUG ? 'inherit' : 'ignore', 'ignore'] });
   try {
     const id = await windowOf(child.pid);
     if (chrome) await run('xdotool', ['windowsize', id, String(viewSize[0] + chrome[0]), String(viewSize[1] + chrome[1])]);
     const report = (kind) => server.reports.find((r) => r.kind === kind);
     const [paint, ready] = await poll(() => (report('fcp') && report('ready') ? [report('fcp'), report('ready')] : undefined),
-      'the MiniBrowser first paint and dashboard');
+      `the MiniBrowser first paint and dashboard (reports: ${JSON.stringify(server.reports)})`);
     await delay(SETTLE_MS);
     const size = server.reports.filter((r) => r.kind !== 'fcp').at(-1).size;
     const [w, h] = sizeOf(size);
