@@ -15,7 +15,8 @@
 // view has exactly the host's view size.
 //
 // BENCH_EXTRA_CSS: a style sheet added to both pages (to size what an effect costs by turning it
-// off, e.g. "[data-border-beam]{display:none}").
+// off, e.g. "[data-border-beam]{display:none}"). BENCH_DEBUG: MiniBrowser's output and the
+// requests to the page server on the terminal.
 import { execFile, spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
