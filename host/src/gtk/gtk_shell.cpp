@@ -43,32 +43,6 @@ void on_activate(GApplication*, gpointer user_data) {
         if (spec.create_at_start) gtk::create_main_window(shell, spec, false);
 }
 
-// Whether the machine has a GPU render node. Without one, all OpenGL is a software renderer.
-bool has_render_node() {
-    GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
-    if (!dir) return false;
-    bool found = false;
-    while (const char* name = g_dir_read_name(dir))
-        if (g_str_has_prefix(name, "renderD")) found = true;
-    g_dir_close(dir);
-    return found;
-}
-
-// Opens the display. GTK 3 probes GLX as it opens an X display, only to offer GL to widgets;
-// with no GPU that probe loads the software renderer and its compiler, and it sat on the way to
-// the page's first paint, while the web view draws without it. So on a machine without a render
-// node the probe is skipped. A GDK_GL the person has set is left as it is, and the variable is
-// dropped again afterwards so that the programs WebKit starts see the environment unchanged.
-bool open_display() {
-    // Only the main thread runs here (the context thread has ended, WebKit has not started), so
-    // changing the environment is safe.
-    const bool set_here = g_getenv("GDK_GL") == nullptr && !has_render_node();
-    if (set_here) g_setenv("GDK_GL", "disable", TRUE);
-    const bool opened = gtk_init_check(nullptr, nullptr);
-    if (set_here) g_unsetenv("GDK_GL");
-    return opened;
-}
-
 gboolean on_terminate(gpointer app) {
     g_application_quit(G_APPLICATION(app));
     return G_SOURCE_CONTINUE;
@@ -100,7 +74,7 @@ Status ShellBuilder::run(HostContext context) {
     Native& shell = *native_;
     // GTK would print its own message and exit with status 1 when there is no display; the
     // check turns that into the host's fatal error.
-    if (!open_display()) return Error{"cannot open the display"};
+    if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
     shell.context = std::move(context);
     g_application_set_application_id(G_APPLICATION(shell.app.get()), shell.context->settings.identifier.c_str());
     g_set_prgname(shell.context->package.package_name.c_str());
