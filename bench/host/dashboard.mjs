@@ -12,25 +12,20 @@
 // HTTPS with the local certificate, on a fresh SQLite database with 200 demo returns. It is
 // warmed with the dashboard's own four requests before the first round.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
-import { request } from 'node:https';
-import { connect } from 'node:net';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { poll, stop } from './processes.mjs';
+import { startWarmService } from './service.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const buildDir = path.resolve(process.env.KESTRIX_BUILD_DIR ?? path.join(repo, 'build'));
 const distDir = path.resolve(process.env.KESTRIX_DIST_DIR ?? path.join(repo, 'dist'));
 const host = path.join(buildDir, 'host', 'kestrix-automation');
-const service = path.join(buildDir, 'service', 'kestrix-service');
-const certificate = path.join(buildDir, 'tls', 'localhost.pem');
-const key = path.join(buildDir, 'tls', 'localhost.key');
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
 const TARGET_MS = 1200;
 const TARGET_RATIO = 1.5;
-const STATS = ['/returns/stats', '/rmas/stats', '/inspections/stats', '/refunds/stats'];
 
 const now = () => performance.timeOrigin + performance.now();
 
@@ -51,42 +46,6 @@ else {
   watcher.observe(document.documentElement, { childList: true, subtree: true });
 }
 null;`;
-
-function fetchJson(origin, urlPath) {
-  return new Promise((resolve, reject) => {
-    const req = request(`${origin}/ravix${urlPath}`, { ca: readFileSync(certificate) }, (res) => {
-      let body = '';
-      res.on('data', (d) => { body += d; });
-      res.on('end', () => (res.statusCode === 200 ? resolve(JSON.parse(body)) : reject(new Error(`${urlPath}: ${res.statusCode}`))));
-    });
-    req.on('error', reject);
-    req.end();
-  });
-}
-
-const portInUse = (port) => new Promise((resolve) => {
-  const socket = connect(port, '127.0.0.1');
-  socket.once('connect', () => { socket.destroy(); resolve(true); });
-  socket.once('error', () => resolve(false));
-});
-
-async function startService(origin, dataDir) {
-  const port = Number(origin.port || 443);
-  const child = spawn(service, ['--listen', `127.0.0.1:${port}`, '--db', `sqlite:${path.join(dataDir, 'returns.db')}`,
-    '--tls-cert', certificate, '--tls-key', key, '--seed-demo', '200'], { stdio: ['ignore', 'ignore', 'pipe'] });
-  let log = '';
-  child.stderr.on('data', (d) => { log += d; });
-  try {
-    await poll(() => fetchJson(origin.origin, '/health').then(() => true, () => {
-      if (child.exitCode !== null) throw new Error(`the service ended: ${log}`);
-      return undefined;
-    }), 'the service');
-  } catch (error) {
-    await stop(child);
-    throw error;
-  }
-  return child;
-}
 
 async function measureRound() {
   const start = now();
@@ -118,30 +77,20 @@ async function measureRound() {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function main() {
-  for (const file of [host, service, certificate, key, path.join(distDir, '.kestrix-api-origin')]) {
-    if (!existsSync(file)) throw new Error(`${file} is missing; run make build first`);
-  }
-  const origin = new URL(readFileSync(path.join(distDir, '.kestrix-api-origin'), 'utf8').trim());
-  if (origin.protocol !== 'https:' || origin.hostname !== 'localhost') {
-    console.log(`skipped: the interface was built for ${origin.origin}; this benchmark serves https://localhost only`);
+  if (!existsSync(host)) throw new Error(`${host} is missing; run make build first`);
+  const service = await startWarmService({ buildDir, distDir });
+  if (service.skipped) {
+    console.log(`skipped: ${service.skipped}`);
     return;
   }
-  if (await portInUse(Number(origin.port || 443))) {
-    console.log(`skipped: port ${origin.port || 443} is in use (another service?); stop it to measure`);
-    return;
-  }
-  const dataDir = mkdtempSync(path.join(tmpdir(), 'kestrix-dashboard-bench-'));
-  const running = await startService(origin, dataDir);
+  const origin = service.origin;
+  const expected = service.stats;
   const rounds = [];
-  let expected;
   try {
-    // Warm: the dashboard's own four requests, a few times, before any round.
-    for (let i = 0; i < 3; i++) expected = await Promise.all(STATS.map((p) => fetchJson(origin.origin, p)));
     await measureRound(); // warm-up of the host's shared libraries and caches, not counted
     for (let round = 0; round < ROUNDS; round++) rounds.push(await measureRound());
   } finally {
-    await stop(running);
-    rmSync(dataDir, { recursive: true, force: true });
+    await service.close();
   }
 
   const total = String(expected[0].totalReturns);
@@ -150,6 +99,7 @@ async function main() {
   const dashboard = median(rounds.map((r) => r.dashboardMs));
   const ratio = median(rounds.map((r) => r.dashboardMs / r.paintMs));
   const verdict = (ok) => (ok ? 'met' : 'MISSED');
+  console.log(`load average at the end (1/5/15 min): ${loadavg().map((x) => x.toFixed(2)).join(' ')} on ${cpus().length} cores`);
   console.log(`rounds: ${ROUNDS} (medians), service ${origin.origin} with 200 demo returns, warm`);
   console.log(`exec to first contentful paint:   ${paint.toFixed(0)} ms`);
   console.log(`exec to dashboard with figures:   ${dashboard.toFixed(0)} ms (target < ${TARGET_MS} ms: ${verdict(dashboard < TARGET_MS)})`);

@@ -1,7 +1,7 @@
 // What the window benchmarks share: polling for a figure, and ending a program they started.
 import { setTimeout as delay } from 'node:timers/promises';
 
-const TIMEOUT_MS = 60000;
+const TIMEOUT_MS = Number(process.env.BENCH_TIMEOUT_MS ?? 60000);
 
 /** Calls `probe` every 20 ms until it returns a value other than undefined; throws after 60 s. */
 export async function poll(probe, what) {

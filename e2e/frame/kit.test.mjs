@@ -161,8 +161,9 @@ kitTest("a tilt card turns toward the pointer, lifts its layers, and settles fla
   assert.match(await layer.evaluate((element) => element.style.transform), /translateZ\(40px\)/);
 
   await page.mouse.move(5, 5);
-  assert.equal(await card.evaluate((element) => element.style.transform), "rotateY(0deg) rotateX(0deg)");
-  assert.match(await layer.evaluate((element) => element.style.transform), /translateZ\(0px\)/);
+  // At rest neither carries a transform, so neither keeps a compositing layer of its own.
+  assert.equal(await card.evaluate((element) => element.style.transform), "none");
+  assert.equal(await layer.evaluate((element) => element.style.transform), "none");
 });
 
 kitTest("the border beam runs round its card on the path and period it was given", async (page) => {

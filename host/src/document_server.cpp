@@ -22,8 +22,13 @@ DocumentResponse serve_document(const AssetTable& table, const SecuritySettings&
         auto body = table.get(key);
         if (!body) continue;
         DocumentResponse response{200, std::string(media_type_for(key, *body)), std::move(*body), {}};
-        if (response.media_type == "text/html")
+        if (response.media_type == "text/html") {
             response.headers.emplace_back("Content-Security-Policy", served_policy(table, security, key));
+            // The service takes no credentials: the page's requests use the anonymous
+            // connection pool, which is the one a crossorigin preconnect warms.
+            if (!security.preconnect_origin.empty())
+                response.headers.emplace_back("Link", "<" + security.preconnect_origin + ">; rel=preconnect; crossorigin");
+        }
         return response;
     }
     return {404, "text/plain", "not found", {}};

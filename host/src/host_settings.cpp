@@ -45,6 +45,7 @@ HostSettings make_host_settings() {
     s.service_origin = build_config::service_origin;
     s.trusted_service_certificate = build_config::trusted_certificate_pem;
     s.security.content_policy = make_content_policy(s.service_origin);
+    s.security.preconnect_origin = s.service_origin;
     s.build = {"http://localhost:5179/", "../dist"};
     s.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                       "icons/icon.ico"};

@@ -113,6 +113,21 @@ TEST(DocumentServer, WithoutScriptHashesHtmlCarriesTheConfiguredPolicyUnchanged)
     }
 }
 
+TEST(DocumentServer, HtmlAsksForAnAnonymousConnectionToTheServiceAtOnce) {
+    const auto table = fixture();
+    SecuritySettings with_service = security;
+    with_service.preconnect_origin = "https://localhost:8443";
+    for (const char* path : {"/", "/refunds"}) {
+        const auto r = serve_document(table.table(), with_service, path);
+        const std::string* link = header(r, "Link");
+        ASSERT_TRUE(link) << path;
+        EXPECT_EQ(*link, "<https://localhost:8443>; rel=preconnect; crossorigin") << path;
+        EXPECT_TRUE(header(r, "Content-Security-Policy")) << path;
+    }
+    EXPECT_TRUE(serve_document(table.table(), with_service, "/assets/index-X3a_QyPN.css").headers.empty())
+        << "only documents ask for the connection";
+}
+
 TEST(DocumentServer, NotFoundOnlyWhenTheEntryDocumentIsMissing) {
     const testing::TestTable without_entry({{"/marlo.svg", "<svg/>"}}, {{"/index.html", "corrupt"}});
     EXPECT_EQ(serve_document(without_entry.table(), security, "/marlo.svg").status, 200);

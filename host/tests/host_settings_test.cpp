@@ -18,6 +18,7 @@ TEST(HostSettings, ConnectSourceNamesTheBuiltServiceOrigin) {
     const HostSettings s = make_host_settings();
     EXPECT_NE(s.security.content_policy.find("connect-src 'self' " + s.service_origin + ";"), std::string::npos);
     EXPECT_EQ(s.service_origin.find('/', std::string("https://").size()), std::string::npos) << "origin has no path";
+    EXPECT_EQ(s.security.preconnect_origin, s.service_origin);
 }
 
 TEST(HostSettings, OneMainWindow) {

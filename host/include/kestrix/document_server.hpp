@@ -18,7 +18,8 @@ struct DocumentResponse {
 };
 
 // HTML documents carry the configured policy; when the settings let the shell add script
-// hashes, with a script-src of 'self' and the document's script hash tokens.
+// hashes, with a script-src of 'self' and the document's script hash tokens; and, when the
+// settings name one, a preconnect Link header to the origin the page calls first.
 DocumentResponse serve_document(const AssetTable& table, const SecuritySettings& security,
                                 std::string_view request_path);
 

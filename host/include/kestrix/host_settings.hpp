@@ -55,6 +55,9 @@ struct SecuritySettings {
     bool add_script_hashes = true; // false: HTML documents carry content_policy exactly as written
     bool local_file_scheme = false;
     std::vector<std::string> local_file_scope;
+    // The origin the page calls first (the service). HTML documents name it in a preconnect
+    // Link header, so its connection and TLS handshake run while the page's script loads.
+    std::string preconnect_origin;
 };
 
 struct BuildSettings {

@@ -51,6 +51,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 Status prepare_web_context(ShellBuilder::Native& shell) {
     if (!shell.web_context_owner) shell.web_context_owner.reset(webkit_web_context_new_ephemeral());
     shell.web_context = shell.web_context_owner.get();
+    // One document that never navigates away: the back-forward page cache and a large memory
+    // cache of earlier resources only hold memory. Everything the page shows is unchanged.
+    webkit_web_context_set_cache_model(shell.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_document_scheme(shell.web_context, *shell.context);
     if (auto trusted = trust_service_certificate(shell.web_context, shell.context->settings); !trusted) return trusted;
     if (shell.test.automation) {

@@ -28,6 +28,10 @@ const BORDER_STRIP_MASK: CSSProperties = {
   maskComposite: "exclude",
 };
 
+// The travelling beam sits on a compositing layer of its own. Anything drawn after it that
+// overlaps its box (the whole card) must then be composited too, so that the order stays right:
+// every line of a card's text became a layer. Drawn last (z-index 1), it overlaps nothing drawn
+// later, and since only the border strip shows, the card looks the same.
 /** Light that runs round its parent's edge without end. The parent must be positioned. */
 export function BorderBeam({
   size = 200,
@@ -44,7 +48,7 @@ export function BorderBeam({
       aria-hidden="true"
       data-border-beam=""
       className={cn("pointer-events-none absolute inset-0 rounded-[inherit] border-solid border-transparent", className)}
-      style={{ borderWidth: `${borderWidth}px`, ...BORDER_STRIP_MASK }}
+      style={{ borderWidth: `${borderWidth}px`, zIndex: 1, ...BORDER_STRIP_MASK }}
     >
       <div
         className="absolute aspect-square animate-beam-travel"

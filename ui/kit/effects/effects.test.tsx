@@ -42,6 +42,8 @@ describe("BorderBeam", () => {
     const beam = overlay.firstElementChild as HTMLElement;
     expect(overlay.style.borderWidth).toBe(expected.border);
     expect(overlay).toHaveClass("absolute", "inset-0", "rounded-[inherit]", "pointer-events-none");
+    // Drawn over the card's content, so that content never has to be composited above it.
+    expect(overlay.style.zIndex).toBe("1");
     expect(beam.style.width).toBe(expected.size);
     expect(beam.style.animationDuration).toBe(expected.duration);
     expect(beam.style.animationDelay).toBe(expected.delay);

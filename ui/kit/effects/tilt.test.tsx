@@ -35,6 +35,8 @@ describe("tilt card", () => {
     );
     const layer = screen.getByText("Figure");
     const card = layer.parentElement!.parentElement!;
+    // At rest nothing is transformed, so no element is held on a compositing layer of its own.
+    expect(layer.style.transform).toBe("none");
     fireEvent.mouseEnter(card);
     expect(layer.style.transform).toBe(
       "translateX(0px) translateY(0px) translateZ(50px) rotateX(10deg) rotateY(0deg) rotateZ(0deg)",
@@ -43,10 +45,8 @@ describe("tilt card", () => {
     expect(card.style.transform).toMatch(/^rotateY\(1\.6deg\) rotateX\(-?0deg\)$/);
 
     fireEvent.mouseLeave(card);
-    expect(card.style.transform).toBe("rotateY(0deg) rotateX(0deg)");
-    expect(layer.style.transform).toBe(
-      "translateX(0px) translateY(0px) translateZ(0px) rotateX(0deg) rotateY(0deg) rotateZ(0deg)",
-    );
+    expect(card.style.transform).toBe("none");
+    expect(layer.style.transform).toBe("none");
   });
 
   it("draws a layer as the element kind asked for, with its attributes", () => {

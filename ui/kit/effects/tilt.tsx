@@ -43,7 +43,11 @@ export function tiltRotation(box: Box, pointerX: number, pointerY: number) {
   };
 }
 
-const FLAT = "rotateY(0deg) rotateX(0deg)";
+// At rest a card and its layers carry no transform at all. A 3-D transform, even a zero one,
+// keeps an element on its own compositing layer (a texture of its size) for as long as it is
+// shown; "none" draws the same and lets the layers go. The turn and the lift still ease back to
+// rest, since a transition to "none" passes through the same functions at zero.
+const AT_REST = "none";
 
 export interface TiltContainerProps {
   children?: ReactNode;
@@ -82,7 +86,7 @@ export function TiltContainer({ children, className, containerClassName }: TiltC
           onMouseMove={follow}
           onMouseLeave={(event) => {
             setHovered(false);
-            event.currentTarget.style.transform = FLAT;
+            event.currentTarget.style.transform = AT_REST;
           }}
         >
           {children}
@@ -134,7 +138,7 @@ export function TiltLayer({
     element.current.style.transform = hovered
       ? `translateX(${translateX}px) translateY(${translateY}px) translateZ(${translateZ}px) ` +
         `rotateX(${rotateX}deg) rotateY(${rotateY}deg) rotateZ(${rotateZ}deg)`
-      : "translateX(0px) translateY(0px) translateZ(0px) rotateX(0deg) rotateY(0deg) rotateZ(0deg)";
+      : AT_REST;
   }, [hovered]);
 
   return (
