@@ -2,7 +2,7 @@
 KESTRIX_API_ORIGIN ?= https://localhost:8443
 export KESTRIX_API_ORIGIN
 
-.PHONY: setup build run test bench cluster clean
+.PHONY: setup build run test bench cluster fuzz clean
 
 setup:
 	@scripts/setup
@@ -21,6 +21,10 @@ bench: build
 
 cluster: build
 	@scripts/cluster
+
+# FUZZ_SECONDS per target (default 120).
+fuzz: build
+	@scripts/fuzz
 
 clean:
 	rm -rf build dist

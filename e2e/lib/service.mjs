@@ -14,7 +14,10 @@ export const REPO_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..', '
 export const BUILD_DIR = process.env.KESTRIX_BUILD_DIR
   ? resolve(process.env.KESTRIX_BUILD_DIR)
   : join(REPO_DIR, 'build');
-export const SERVICE_BINARY = join(BUILD_DIR, 'service', 'kestrix-service');
+// KESTRIX_SERVICE_BIN runs the suites against another build of the service (the sanitizer builds).
+export const SERVICE_BINARY = process.env.KESTRIX_SERVICE_BIN
+  ? resolve(process.env.KESTRIX_SERVICE_BIN)
+  : join(BUILD_DIR, 'service', 'kestrix-service');
 
 const START_TIMEOUT_MS = 60_000;
 const STOP_TIMEOUT_MS = 20_000;
