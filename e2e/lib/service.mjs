@@ -20,6 +20,7 @@ export const SERVICE_BINARY = process.env.KESTRIX_SERVICE_BIN
   : join(BUILD_DIR, 'service', 'kestrix-service');
 
 const START_TIMEOUT_MS = 60_000;
+const SANITIZER_REPORT = /ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error: /;
 const STOP_TIMEOUT_MS = 20_000;
 
 /** The local certificate and key; made on demand so a test never depends on build order. */
@@ -149,6 +150,15 @@ export async function startService(options = {}) {
     for (const line of chunk.toString('utf8').split('\n')) if (line) lines.push(line);
     if (lines.length > 400) lines.splice(0, lines.length - 400);
   };
+  // A sanitizer build of the service reports a fault on standard error, a leak only as it
+  // exits: such a report fails the stop of the service that printed it.
+  let sanitizerReport = false;
+  const watch = (chunk) => {
+    if (SANITIZER_REPORT.test(chunk.toString('utf8'))) sanitizerReport = true;
+  };
+  child.stdout.on('data', watch);
+  child.stderr.on('data', watch);
+  const closed = new Promise((res) => child.on('close', res));
   const exited = new Promise((res) => child.on('exit', (code, signal) => res({ code, signal })));
   let exitInfo;
   exited.then((info) => {
@@ -190,7 +200,9 @@ export async function startService(options = {}) {
     async stop(signal = 'SIGTERM') {
       if (!exitInfo) child.kill(signal);
       const info = await waitExit(exited, child);
+      await closed;
       if (tempDir) rmSync(tempDir, { recursive: true, force: true });
+      if (sanitizerReport) throw new Error(`kestrix-service reported a sanitizer fault:\n${lines.join('\n')}`);
       return info;
     },
     async kill9() {
