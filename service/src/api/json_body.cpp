@@ -47,7 +47,11 @@ Body::Body(std::string_view text, bool empty_ok) {
     doc_.SetObject();
     return;
   }
-  doc_.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+  // Numbers take RapidJSON's default reading, not its full-precision one: that one, in the
+  // release Debian ships, reads a zero with a large exponent ("0e300") as a tiny negative
+  // number, through a bit count of zero. The default reading rounds an amount's few digits
+  // exactly, and amounts are whole cents anyway.
+  doc_.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
   if (doc_.HasParseError())
     throw InputError(std::string("Malformed JSON: ") + rapidjson::GetParseError_En(doc_.GetParseError()) +
                      " at offset " + std::to_string(doc_.GetErrorOffset()));
