@@ -27,6 +27,14 @@ TEST(Body, ReadsAmountsInEveryNumberForm) {
   EXPECT_EQ(Body(R"({"days":0e300})").integer("days", 0, 365), 0);
 }
 
+TEST(PlainText, WellFormedUtf8WithoutNul) {
+  for (const char* ok : {"", "Ann", "B\xC3\xB6rje", "\xE2\x82\xAC 12", "\xF0\x9F\x93\xA6", "a\nb"})
+    EXPECT_TRUE(is_plain_text(ok)) << ok;
+  for (std::string bad : {std::string("a\0b", 3), std::string("a\n\x82"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
+                          std::string("\xE2\x82"), std::string("\xF4\x90\x80\x80"), std::string("\xFF")})
+    EXPECT_FALSE(is_plain_text(bad)) << bad;
+}
+
 TEST(Body, ReadsFieldsAndNamesWhatIsWrong) {
   Body b(R"({"name":"Ann","price":12.5,"flag":true,"none":null,"empty":""})");
   EXPECT_EQ(b.text("name", 10), "Ann");
