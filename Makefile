@@ -2,7 +2,7 @@
 KESTRIX_API_ORIGIN ?= https://localhost:8443
 export KESTRIX_API_ORIGIN
 
-.PHONY: setup build run test bench cluster package soak clean
+.PHONY: setup build run test bench cluster package soak fuzz clean
 
 setup:
 	@scripts/setup
@@ -27,6 +27,10 @@ package: build
 
 soak: build
 	@scripts/soak
+
+# FUZZ_SECONDS per target (default 120).
+fuzz: build
+	@scripts/fuzz
 
 clean:
 	rm -rf build dist

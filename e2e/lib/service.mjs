@@ -14,9 +14,13 @@ export const REPO_DIR = resolve(dirname(fileURLToPath(import.meta.url)), '..', '
 export const BUILD_DIR = process.env.KESTRIX_BUILD_DIR
   ? resolve(process.env.KESTRIX_BUILD_DIR)
   : join(REPO_DIR, 'build');
-export const SERVICE_BINARY = join(BUILD_DIR, 'service', 'kestrix-service');
+// KESTRIX_SERVICE_BIN runs the suites against another build of the service (the sanitizer builds).
+export const SERVICE_BINARY = process.env.KESTRIX_SERVICE_BIN
+  ? resolve(process.env.KESTRIX_SERVICE_BIN)
+  : join(BUILD_DIR, 'service', 'kestrix-service');
 
 const START_TIMEOUT_MS = 60_000;
+const SANITIZER_REPORT = /ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error: /;
 const STOP_TIMEOUT_MS = 20_000;
 
 /** The local certificate and key; made on demand so a test never depends on build order. */
@@ -166,6 +170,15 @@ export async function startService(options = {}) {
   };
   const keepOut = keeper();
   const keepErr = keeper();
+  // A sanitizer build of the service reports a fault on standard error, a leak only as it
+  // exits: such a report fails the stop of the service that printed it.
+  let sanitizerReport = false;
+  const watch = (chunk) => {
+    if (SANITIZER_REPORT.test(chunk.toString('utf8'))) sanitizerReport = true;
+  };
+  child.stdout.on('data', watch);
+  child.stderr.on('data', watch);
+  const closed = new Promise((res) => child.on('close', res));
   const exited = new Promise((res) => child.on('exit', (code, signal) => res({ code, signal })));
   let exitInfo;
   exited.then((info) => {
@@ -212,7 +225,9 @@ export async function startService(options = {}) {
     async stop(signal = 'SIGTERM') {
       if (!exitInfo) child.kill(signal);
       const info = await waitExit(exited, child);
+      await closed;
       if (tempDir) rmSync(tempDir, { recursive: true, force: true });
+      if (sanitizerReport) throw new Error(`kestrix-service reported a sanitizer fault:\n${lines.join('\n')}`);
       return info;
     },
     async kill9() {

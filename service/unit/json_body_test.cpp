@@ -12,6 +12,29 @@ TEST(Email, PlausibleAddressesOnly) {
     EXPECT_FALSE(is_email(bad)) << bad;
 }
 
+// Numbers are read to the nearest double, zero with any exponent included, so an amount is
+// the cents it was written as.
+TEST(Body, ReadsAmountsInEveryNumberForm) {
+  const std::pair<const char*, Cents> cases[] = {
+      {"0", 0},           {"0e308", 0},         {"0.000e308", 0},  {"0e300", 0},         {"0E+20", 0},
+      {"1e2", 10000},     {"0.29", 29},         {"12.50", 1250},   {"999999999.99", 99999999999},
+      {"2.5e-1", 25},     {"1e-400", 0},
+  };
+  for (const auto& [text, cents] : cases)
+    EXPECT_EQ(Body(std::string(R"({"price":)") + text + "}").amount("price"), cents) << text;
+  // The integer reader meets the same forms.
+  EXPECT_EQ(Body(R"({"days":14e0})").integer("days", 1, 365), 14);
+  EXPECT_EQ(Body(R"({"days":0e300})").integer("days", 0, 365), 0);
+}
+
+TEST(PlainText, WellFormedUtf8WithoutNul) {
+  for (const char* ok : {"", "Ann", "B\xC3\xB6rje", "\xE2\x82\xAC 12", "\xF0\x9F\x93\xA6", "a\nb"})
+    EXPECT_TRUE(is_plain_text(ok)) << ok;
+  for (std::string bad : {std::string("a\0b", 3), std::string("a\n\x82"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
+                          std::string("\xE2\x82"), std::string("\xF4\x90\x80\x80"), std::string("\xFF")})
+    EXPECT_FALSE(is_plain_text(bad)) << bad;
+}
+
 TEST(Body, ReadsFieldsAndNamesWhatIsWrong) {
   Body b(R"({"name":"Ann","price":12.5,"flag":true,"none":null,"empty":""})");
   EXPECT_EQ(b.text("name", 10), "Ann");

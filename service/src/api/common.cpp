@@ -15,6 +15,8 @@ void only_params(const http::Call& call, std::initializer_list<std::string_view>
 std::optional<std::string> text_param(const http::Call& call, const char* name) {
   auto it = call.query.find(name);
   if (it == call.query.end() || it->second.empty()) return std::nullopt;
+  // Bytes that are no text (a NUL, broken UTF-8) would reach the search's query syntax.
+  if (!is_plain_text(it->second)) throw http::InputError(std::string(name) + " must be UTF-8 text without NUL characters");
   return it->second;
 }
 

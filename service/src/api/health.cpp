@@ -1,6 +1,3 @@
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "api/common.hpp"
 
 namespace kestrix::api {
@@ -10,7 +7,7 @@ void add_health_routes(http::Router& router, Workflow& workflow, const ServiceIn
     // A round trip to the database: while it cannot be reached this answers 503 (through the
     // one place that maps store failures), so a balancer takes this instance out.
     workflow.read(call.now, [](StoreSession&) {});
-    rapidjson::StringBuffer buf;
+    JsonBuffer buf;
     JsonWriter w(buf);
     w.StartObject();
     w.Key("status");

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 namespace kestrix::api {
 
@@ -14,6 +15,26 @@ std::size_t code_points(std::string_view text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+bool is_plain_text(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0) return false;
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    std::uint32_t cp = n == 1 ? c : c & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr std::uint32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < LEAST[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
 }
 
 bool is_email(std::string_view s) {
@@ -47,7 +68,11 @@ Body::Body(std::string_view text, bool empty_ok) {
     doc_.SetObject();
     return;
   }
-  doc_.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+  // Numbers take RapidJSON's default reading, not its full-precision one: that one, in the
+  // release Debian ships, reads a zero with a large exponent ("0e300") as a tiny negative
+  // number, through a bit count of zero. The default reading rounds an amount's few digits
+  // exactly, and amounts are whole cents anyway.
+  doc_.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
   if (doc_.HasParseError())
     throw InputError(std::string("Malformed JSON: ") + rapidjson::GetParseError_En(doc_.GetParseError()) +
                      " at offset " + std::to_string(doc_.GetErrorOffset()));

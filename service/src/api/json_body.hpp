@@ -73,6 +73,8 @@ class Body {
 };
 
 bool is_email(std::string_view text);
+// Well-formed UTF-8 without a NUL: what a text must be before it reaches a store or a query.
+bool is_plain_text(std::string_view text);
 std::size_t code_points(std::string_view text);
 
 }  // namespace kestrix::api

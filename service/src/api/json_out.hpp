@@ -1,18 +1,17 @@
 #pragma once
 // Writes records as the wire shows them: amounts in dollars, instants as ISO 8601 UTC, absent
 // optional fields left out.
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <string>
 #include <vector>
 
 #include "domain/records.hpp"
 #include "domain/requests.hpp"
+#include "http/json_writer.hpp"
 
 namespace kestrix::api {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+using http::JsonBuffer;
+using http::JsonWriter;
 
 void write(JsonWriter& w, const ReturnRecord& r);
 void write(JsonWriter& w, const RmaRecord& r);
@@ -26,7 +25,7 @@ void write(JsonWriter& w, const RmaValidation& v);
 
 template <class T>
 std::string to_json(const T& value) {
-  rapidjson::StringBuffer buf;
+  JsonBuffer buf;
   JsonWriter w(buf);
   write(w, value);
   return {buf.GetString(), buf.GetSize()};
@@ -34,7 +33,7 @@ std::string to_json(const T& value) {
 
 template <class T>
 std::string to_json(const std::vector<T>& values) {
-  rapidjson::StringBuffer buf(nullptr, 512 * (values.size() + 1));
+  JsonBuffer buf(nullptr, 512 * (values.size() + 1));
   JsonWriter w(buf);
   w.StartArray();
   for (const auto& v : values) write(w, v);

@@ -1,8 +1,6 @@
 #pragma once
 // Writes a JSON array record by record into a body sink, handing it on in blocks: a list of
 // any length goes out without ever being whole in memory.
-#include <rapidjson/stringbuffer.h>
-
 #include "api/json_out.hpp"
 #include "http/message.hpp"
 
@@ -36,7 +34,7 @@ class JsonArrayStream {
   }
 
   http::BodySink& sink_;
-  rapidjson::StringBuffer buffer_;
+  JsonBuffer buffer_;
   JsonWriter writer_;
 };
 

@@ -1,7 +1,6 @@
 #include "http/errors.hpp"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "http/json_writer.hpp"
 
 namespace kestrix::http {
 
@@ -18,8 +17,8 @@ int status_for(ErrorKind kind) {
 }
 
 std::string error_body(std::string_view message) {
-  rapidjson::StringBuffer buf;
-  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  JsonBuffer buf;
+  JsonWriter w(buf);
   w.StartObject();
   w.Key("error");
   w.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));

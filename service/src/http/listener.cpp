@@ -113,7 +113,6 @@ void catch_early_stop_signals() {
 
 int run_server(const ServerOptions& options, const Router& router, const CorsPolicy& cors,
                const std::function<void(unsigned short)>& on_listening) {
-  net::io_context ioc(options.threads);
   const std::size_t descriptors = raise_descriptor_limit();
   ConnectionTable connections(options.max_connections > 0 ? static_cast<std::size_t>(options.max_connections)
                                                           : default_max_connections(descriptors));
@@ -126,6 +125,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   struct StopWatching {
     ~StopWatching() { ops::metrics().watch_connections({}); }
   } stop_watching;
+  // After what every connection uses: a session still queued when the loop ends is destroyed
+  // with the context, and gives its place back to the table and its count to `shared` then.
+  net::io_context ioc(options.threads);
 
   std::unique_ptr<net::ssl::context> tls;
   if (options.tls) {
