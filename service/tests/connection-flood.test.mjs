@@ -95,7 +95,12 @@ test('a connection that never finishes its first request is closed', async () =>
   }
 });
 
-test('out of descriptors, the service waits for some to free and then answers', async () => {
+// The undefined-behaviour checker probes whether memory is readable through a pipe of its own;
+// with every descriptor taken that probe fails and it reports a sound object as corrupt. So the
+// address-sanitizer pass leaves this one case to the plain and thread-sanitizer passes.
+const sanitizerNeedsDescriptors = process.env.KESTRIX_SANITIZER === 'address' &&
+  'the sanitizer runtime needs free descriptors of its own to check memory';
+test('out of descriptors, the service waits for some to free and then answers', { skip: sanitizerNeedsDescriptors }, async () => {
   // A cap above what the descriptors allow: accept itself runs out, the case the cap avoids.
   const service = await startService({ launcher: ['prlimit', '--nofile=64:64', '--'], args: ['--max-connections', '1000'] });
   const attack = await flood(service.port, 80);
