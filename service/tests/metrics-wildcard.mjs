@@ -29,7 +29,9 @@ function getVia(service, host, desk, path) {
 }
 
 const desks = makeOneDesk();
-const service = await startService({ tls: true, desk: desks.valid, args: ['--listen', '0.0.0.0:0', '--client-ca', desks.caFile] });
+// SQLite whatever the pass: a database server outside this namespace cannot be reached from it,
+// and where the figures are served does not depend on the store.
+const service = await startService({ store: 'sqlite', tls: true, desk: desks.valid, args: ['--listen', '0.0.0.0:0', '--client-ca', desks.caFile] });
 try {
   const answers = {
     local: await getVia(service, '127.0.0.1', desks.valid, '/ravix/metrics'),
