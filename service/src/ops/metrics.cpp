@@ -6,6 +6,7 @@
 #include <prometheus/registry.h>
 #include <prometheus/text_serializer.h>
 
+#include <map>
 #include <mutex>
 
 namespace kestrix::ops {
@@ -53,6 +54,15 @@ struct Metrics::Impl {
                                       .Register(registry)
                                       .Add({});
 
+  // Each route's histogram and each (route, status) counter, looked up in the families once:
+  // a family's Add builds its label set and a whole new histogram before it finds the one it has.
+  struct RouteFigures {
+    prometheus::Histogram* latency = nullptr;
+    std::map<int, prometheus::Counter*> by_status;
+  };
+  std::mutex routes_mutex;
+  std::map<std::string, RouteFigures, std::less<>> routes;
+
   std::mutex scrape_mutex;  // one exposition at a time: the table's counts are added as deltas
   std::function<ConnectionCounts()> counts;
   ConnectionCounts seen;
@@ -63,9 +73,23 @@ Metrics::~Metrics() = default;
 
 void Metrics::request_done(std::string_view route, int status, double seconds) {
   if (!enabled_) return;
-  const std::string route_label(route);
-  impl_->requests.Add({{"route", route_label}, {"status", std::to_string(status)}}).Increment();
-  impl_->latency.Add({{"route", route_label}}, LATENCY_BUCKETS).Observe(seconds);
+  prometheus::Counter* requests;
+  prometheus::Histogram* latency;
+  {
+    std::lock_guard lock(impl_->routes_mutex);
+    auto it = impl_->routes.find(route);
+    if (it == impl_->routes.end()) {
+      it = impl_->routes.emplace(std::string(route), Impl::RouteFigures{}).first;
+      it->second.latency = &impl_->latency.Add({{"route", it->first}}, LATENCY_BUCKETS);
+    }
+    auto& counter = it->second.by_status[status];
+    if (!counter) counter = &impl_->requests.Add({{"route", it->first}, {"status", std::to_string(status)}});
+    requests = counter;
+    latency = it->second.latency;
+  }
+  // Counters and histograms are safe to update from any thread, outside the lock.
+  requests->Increment();
+  latency->Observe(seconds);
 }
 
 void Metrics::database_error() {
