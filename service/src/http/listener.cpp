@@ -125,6 +125,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   struct StopWatching {
     ~StopWatching() { ops::metrics().watch_connections({}); }
   } stop_watching;
+  // The metrics address's own places, declared here for the same reason as below.
+  ConnectionTable metrics_connections(METRICS_CONNECTIONS);
+  std::optional<ServerShared> metrics_shared;
   // After what every connection uses: a session still queued when the loop ends is destroyed
   // with the context, and gives its place back to the table and its count to `shared` then.
   net::io_context ioc(options.threads);
@@ -149,8 +152,6 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
 
   // The separate metrics address: plain HTTP (it is loopback only), its own router and places.
   tcp::acceptor metrics_acceptor(ioc);
-  ConnectionTable metrics_connections(METRICS_CONNECTIONS);
-  std::optional<ServerShared> metrics_shared;
   if (options.metrics_router) {
     if (auto error = open_acceptor(metrics_acceptor, options.metrics_address, options.metrics_port); !error.empty()) {
       ops::log_error(error);
