@@ -1,6 +1,5 @@
 import { useState } from "react";
 import { BrowserRouter } from "react-router";
-import { MotionFeatures } from "../kit";
 import { Logo, LogoIcon } from "./logo";
 import { NAV_LINKS } from "./nav-links";
 import { RevealText } from "./reveal-text";
@@ -41,19 +40,17 @@ function VersionBlock() {
 export function FrameLayout() {
   const [open, setOpen] = useState(false);
   return (
-    <MotionFeatures>
-      <div className="flex h-screen w-full flex-col overflow-hidden bg-bg-primary md:flex-row">
-        <Sidebar open={open} setOpen={setOpen}>
-          <SidebarBody className="justify-between gap-10">
-            <NavigationBlock />
-            <VersionBlock />
-          </SidebarBody>
-        </Sidebar>
-        <main className="h-full min-w-0 flex-1 overflow-y-auto">
-          <RouteView />
-        </main>
-      </div>
-    </MotionFeatures>
+    <div className="flex h-screen w-full flex-col overflow-hidden bg-bg-primary md:flex-row">
+      <Sidebar open={open} setOpen={setOpen}>
+        <SidebarBody className="justify-between gap-10">
+          <NavigationBlock />
+          <VersionBlock />
+        </SidebarBody>
+      </Sidebar>
+      <main className="h-full min-w-0 flex-1 overflow-y-auto">
+        <RouteView />
+      </main>
+    </div>
   );
 }
 

@@ -1,8 +1,10 @@
-import { AnimatePresence } from "motion/react";
-import * as m from "motion/react-m";
 import { Menu, X } from "lucide-react";
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { cn } from "../kit";
+import { bezier, TWEEN } from "../kit/effects/animate-style";
+import { Presence, usePresenceParts } from "../kit/effects/presence";
+import { useStyleTween } from "../kit/effects/use-style-tween";
+import { EASE_IN_OUT } from "../theme/motion";
 import { useSidebar } from "./sidebar-context";
 
 interface SidebarPartProps {
@@ -27,25 +29,48 @@ export function SidebarBody({ className, children }: SidebarPartProps) {
 export function DesktopSidebar({ className, children }: SidebarPartProps) {
   const { open, setOpen, animate } = useSidebar();
   const width = !animate || open ? SIDEBAR_OPEN_WIDTH : SIDEBAR_CLOSED_WIDTH;
+  const ref = useRef<HTMLDivElement>(null);
+  // Drawn at once at start-up; every later change of width is animated.
+  useStyleTween(ref, { width }, () => TWEEN, false);
   return (
-    <m.div
+    <div
+      ref={ref}
       data-testid="desktop-sidebar"
       className={cn(
         "hidden h-full shrink-0 border-r border-border bg-bg-secondary p-4 md:flex md:flex-col",
         className,
       )}
-      initial={false}
-      animate={{ width }}
       onMouseEnter={() => setOpen(true)}
       onMouseLeave={() => setOpen(false)}
     >
       {children}
-    </m.div>
+    </div>
   );
 }
 
-const PANEL_OUT = { x: "-100%", opacity: 0 };
-const PANEL_IN = { x: 0, opacity: 1 };
+const PANEL_AWAY = { translate: "-100%", opacity: "0" };
+const PANEL_SLIDE = { duration: 300, easing: bezier(EASE_IN_OUT) };
+
+/** The compact form's navigation over the window: it slides in from the left and back out. */
+function MobilePanel({ className, children }: SidebarPartProps) {
+  const { open, setOpen } = useSidebar();
+  const ref = useRef<HTMLDivElement>(null);
+  usePresenceParts([[ref, PANEL_AWAY, () => PANEL_SLIDE]]);
+  return (
+    <div
+      ref={ref}
+      className={cn("fixed inset-0 z-[100] flex h-full w-full flex-col justify-between bg-bg-secondary p-10", className)}
+    >
+      <X
+        role="button"
+        aria-label="Close navigation"
+        className="absolute top-10 right-10 z-50 h-6 w-6 cursor-pointer text-text-primary"
+        onClick={() => setOpen(!open)}
+      />
+      {children}
+    </div>
+  );
+}
 
 /** The compact form: a header bar whose menu glyph opens the navigation over the window. */
 export function MobileSidebar({ className, children }: SidebarPartProps) {
@@ -63,28 +88,13 @@ export function MobileSidebar({ className, children }: SidebarPartProps) {
           onClick={() => setOpen(!open)}
         />
       </div>
-      <AnimatePresence>
+      <Presence>
         {open && (
-          <m.div
-            className={cn(
-              "fixed inset-0 z-[100] flex h-full w-full flex-col justify-between bg-bg-secondary p-10",
-              className,
-            )}
-            initial={PANEL_OUT}
-            animate={PANEL_IN}
-            exit={PANEL_OUT}
-            transition={{ duration: 0.3, ease: "easeInOut" }}
-          >
-            <X
-              role="button"
-              aria-label="Close navigation"
-              className="absolute top-10 right-10 z-50 h-6 w-6 cursor-pointer text-text-primary"
-              onClick={() => setOpen(!open)}
-            />
+          <MobilePanel key="panel" className={className}>
             {children}
-          </m.div>
+          </MobilePanel>
         )}
-      </AnimatePresence>
+      </Presence>
     </div>
   );
 }

@@ -1,11 +1,9 @@
 // The interface's shared controls, view patterns and effects.
 //
-// Animation: animate with `m` from "motion/react-m" inside `MotionFeatures` (or use
-// `Entrance`) rather than `motion` from "motion/react"; the latter pulls the whole animation
-// library into the bundle a second time. Layout animations (`layout`, `layoutId`) are not
-// loaded.
+// Animation: the kit's effects run on the browser's own animations (effects/animate-style.ts),
+// with the animation library's framework-free spring for their curves. Its React layer is
+// not used: it would add a fifth to the script bundle.
 export { cn } from "./cn";
-export { MotionFeatures } from "./effects/motion-features";
 export { Button, BUTTON_SIZES, BUTTON_VARIANTS } from "./controls/button";
 export type { ButtonProps, ButtonSize, ButtonVariant } from "./controls/button";
 export { Spinner } from "./controls/spinner";
@@ -25,6 +23,8 @@ export { EmptyState } from "./controls/empty-state";
 export type { EmptyStateProps } from "./controls/empty-state";
 export { Entrance } from "./effects/entrance";
 export type { EntranceProps } from "./effects/entrance";
+export { FadeIn } from "./effects/fade-in";
+export { Presence, usePresence } from "./effects/presence";
 export { PageScaffold } from "./controls/page-scaffold";
 export type { PageScaffoldProps } from "./controls/page-scaffold";
 export { MouseEnterProvider, TiltBody, TiltContainer, TiltLayer, tiltRotation, useMouseEnter } from "./effects/tilt";

@@ -1,8 +1,7 @@
 import type { ComponentProps } from "react";
-import type { HTMLMotionProps } from "motion/react";
-import * as m from "motion/react-m";
+import { SCALE_SPRING, STATE_CHANGE_EASE } from "../../theme/motion";
 import { cn } from "../cn";
-import { MotionFeatures } from "../effects/motion-features";
+import { bezier, springTiming } from "../effects/animate-style";
 import { Spinner } from "./spinner";
 
 export const BUTTON_VARIANTS = {
@@ -23,10 +22,22 @@ export const BUTTON_SIZES = {
 } as const;
 export type ButtonSize = keyof typeof BUTTON_SIZES;
 
+// A disabled (or loading) button matches neither scale: it stays at its size.
 const BUTTON_BASE =
   "inline-flex items-center justify-center gap-2 font-semibold rounded-lg transition-all duration-200 " +
   "focus:outline-none focus:ring-2 focus:ring-offset-2 focus:ring-offset-bg-primary " +
-  "disabled:opacity-50 disabled:cursor-not-allowed";
+  "disabled:opacity-50 disabled:cursor-not-allowed " +
+  "enabled:hover:[transform:scale(1.02)] enabled:active:[transform:scale(0.98)]";
+
+let transition: string | undefined;
+/** Every property on the state-change curve, but the scale on the look's scaling spring. */
+function buttonTransition(): string {
+  if (!transition) {
+    const scale = springTiming(SCALE_SPRING);
+    transition = `all 200ms ${bezier(STATE_CHANGE_EASE)}, transform ${scale.duration}ms ${scale.easing}`;
+  }
+  return transition;
+}
 
 // A name outside the table (a typo, or a value from elsewhere) must add nothing, not
 // whatever the object's prototype happens to hold under that name.
@@ -46,22 +57,19 @@ export function Button({
   loading = false,
   disabled,
   className,
+  style,
   children,
   ...props
 }: ButtonProps) {
-  const inactive = Boolean(disabled) || loading;
   return (
-    <MotionFeatures>
-      <m.button
-        {...(props as HTMLMotionProps<"button">)}
-        disabled={inactive}
-        whileHover={inactive ? undefined : { scale: 1.02 }}
-        whileTap={inactive ? undefined : { scale: 0.98 }}
-        className={cn(BUTTON_BASE, lookup(BUTTON_VARIANTS, variant), lookup(BUTTON_SIZES, size), className)}
-      >
-        {loading && <Spinner />}
-        {children}
-      </m.button>
-    </MotionFeatures>
+    <button
+      {...props}
+      disabled={Boolean(disabled) || loading}
+      style={{ transition: buttonTransition(), ...style }}
+      className={cn(BUTTON_BASE, lookup(BUTTON_VARIANTS, variant), lookup(BUTTON_SIZES, size), className)}
+    >
+      {loading && <Spinner />}
+      {children}
+    </button>
   );
 }

@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useState } from "react";
 import { ClipboardCheck } from "lucide-react";
 import { inspectionsApi, returnsApi } from "../../api";
-import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../../kit";
+import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
 import type { InspectionRecord, ReturnRecord } from "../../model";
 import { GradeCountTiles } from "./grade-count-tiles";
 import { InspectionDetails } from "./inspection-details";
@@ -21,21 +21,13 @@ const GRADE_TABS = [{ label: "All", value: "" }, ...GRADES.map((grade) => ({ lab
 const fetchInspections = () => inspectionsApi.list({ limit: 100 });
 const fetchAwaitingInspection = () => returnsApi.getAwaitingInspection();
 
-/** The inspections page: the queue of received returns, and the recorded inspections. */
-export function InspectionsView() {
-  // Provided above the page's state, so that the provider stays still while the page redraws.
-  return (
-    <MotionFeatures>
-      <InspectionsPage />
-    </MotionFeatures>
-  );
-}
-
 /**
+ * The inspections page: the queue of received returns, and the recorded inspections.
+ *
  * A keystroke of search redraws the page; the queue, the grade tiles and the cards get the
  * same props as before and are skipped, so only the search field and the list's order change.
  */
-function InspectionsPage() {
+export function InspectionsView() {
   const {
     items: inspections,
     awaiting,

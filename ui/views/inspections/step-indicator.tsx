@@ -1,6 +1,8 @@
-import { useId } from "react";
-import * as m from "motion/react-m";
-import { MotionFeatures, cn } from "../../kit";
+import { useId, useRef } from "react";
+import { cn } from "../../kit";
+import { springTiming, TWEEN } from "../../kit/effects/animate-style";
+import { useStyleTween } from "../../kit/effects/use-style-tween";
+import { SCALE_SPRING } from "../../theme/motion";
 
 export interface Step {
   label: string;
@@ -51,52 +53,76 @@ function DoneMark() {
   );
 }
 
+const scaleSpring = () => springTiming(SCALE_SPRING);
+const tween = () => TWEEN;
+
+/** The numbered circle: it grows from 0.8 to its size and takes its state's colour. */
+function StepMarker({ state, number }: { state: StepState; number: number }) {
+  const ref = useRef<HTMLDivElement>(null);
+  const reached = state !== "upcoming";
+  useStyleTween(ref, { scale: state === "current" ? "1.1" : "1" }, scaleSpring, { scale: "0.8" });
+  useStyleTween(ref, { backgroundColor: reached ? ACCENT : IDLE }, tween);
+  return (
+    <div
+      ref={ref}
+      className={cn(
+        "relative z-10 flex size-8 items-center justify-center rounded-full text-sm font-semibold",
+        reached ? "text-black" : "text-zinc-500",
+      )}
+    >
+      {state === "done" ? <DoneMark /> : number}
+    </div>
+  );
+}
+
+/** The line down to the next step, growing to the marker column's height. */
+function StepConnector({ done }: { done: boolean }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useStyleTween(ref, { height: "2rem" }, tween, { height: "0px" });
+  return (
+    <div
+      ref={ref}
+      aria-hidden="true"
+      className="absolute top-8 w-0.5"
+      style={{ backgroundColor: done ? ACCENT : IDLE }}
+    />
+  );
+}
+
+function StepLabel({ state, label }: { state: StepState; label: string }) {
+  const ref = useRef<HTMLParagraphElement>(null);
+  useStyleTween(ref, { color: LABEL_COLOURS[state] }, tween);
+  return (
+    <p ref={ref} className="text-sm font-medium">
+      {label}
+    </p>
+  );
+}
+
 /** A vertical list of steps with the current one marked and the earlier ones ticked off. */
 export function StepIndicator({ steps, currentStep, className }: StepIndicatorProps) {
   return (
-    <MotionFeatures>
-      <ol className={cn("flex flex-col gap-4", className)}>
-        {steps.map((step, index) => {
-          const state = stepState(index, currentStep);
-          const reached = state !== "upcoming";
-          return (
-            <li
-              key={step.label}
-              data-state={state}
-              aria-current={state === "current" ? "step" : undefined}
-              className="flex items-start gap-3"
-            >
-              <div className="relative flex flex-col items-center">
-                <m.div
-                  className={cn(
-                    "relative z-10 flex size-8 items-center justify-center rounded-full text-sm font-semibold",
-                    reached ? "text-black" : "text-zinc-500",
-                  )}
-                  initial={{ scale: 0.8 }}
-                  animate={{ scale: state === "current" ? 1.1 : 1, backgroundColor: reached ? ACCENT : IDLE }}
-                >
-                  {state === "done" ? <DoneMark /> : index + 1}
-                </m.div>
-                {index < steps.length - 1 && (
-                  <m.div
-                    aria-hidden="true"
-                    className="absolute top-8 w-0.5"
-                    style={{ backgroundColor: state === "done" ? ACCENT : IDLE }}
-                    initial={{ height: 0 }}
-                    animate={{ height: "2rem" }}
-                  />
-                )}
-              </div>
-              <div className="flex-1 pt-1">
-                <m.p className="text-sm font-medium" animate={{ color: LABEL_COLOURS[state] }}>
-                  {step.label}
-                </m.p>
-                {step.description && <p className="mt-0.5 text-xs text-zinc-500">{step.description}</p>}
-              </div>
-            </li>
-          );
-        })}
-      </ol>
-    </MotionFeatures>
+    <ol className={cn("flex flex-col gap-4", className)}>
+      {steps.map((step, index) => {
+        const state = stepState(index, currentStep);
+        return (
+          <li
+            key={step.label}
+            data-state={state}
+            aria-current={state === "current" ? "step" : undefined}
+            className="flex items-start gap-3"
+          >
+            <div className="relative flex flex-col items-center">
+              <StepMarker state={state} number={index + 1} />
+              {index < steps.length - 1 && <StepConnector done={state === "done"} />}
+            </div>
+            <div className="flex-1 pt-1">
+              <StepLabel state={state} label={step.label} />
+              {step.description && <p className="mt-0.5 text-xs text-zinc-500">{step.description}</p>}
+            </div>
+          </li>
+        );
+      })}
+    </ol>
   );
 }

@@ -1,7 +1,7 @@
 import { useCallback, useState } from "react";
 import { DollarSign } from "lucide-react";
 import { refundsApi, returnsApi } from "../../api";
-import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../../kit";
+import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
 import type { RefundRecord, ReturnRecord } from "../../model";
 import { RefundApproveForm } from "./refund-approve-form";
 import { RefundDetails } from "./refund-details";
@@ -32,21 +32,13 @@ export const DENIAL_REASON = "Denied via UI";
 const fetchRefunds = () => refundsApi.list({ limit: 100 });
 const fetchAwaitingRefund = () => returnsApi.getAwaitingRefund();
 
-/** The refunds page: figures, the returns awaiting a refund decision, and the refunds. */
-export function RefundsView() {
-  // Provided above the page's state, so that the provider stays still while the page redraws.
-  return (
-    <MotionFeatures>
-      <RefundsPage />
-    </MotionFeatures>
-  );
-}
-
 /**
+ * The refunds page: figures, the returns awaiting a refund decision, and the refunds.
+ *
  * A keystroke of search redraws the page; the figures, the queue and the cards get the same
  * props as before and are skipped, so only the search field and the list's order change.
  */
-function RefundsPage() {
+export function RefundsView() {
   const {
     items: refunds,
     awaiting,

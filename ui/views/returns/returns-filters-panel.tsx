@@ -1,6 +1,7 @@
-import { useId } from "react";
-import * as m from "motion/react-m";
+import { useId, useRef } from "react";
 import { FieldLabel, SelectField } from "../../kit";
+import { TWEEN } from "../../kit/effects/animate-style";
+import { usePresenceParts } from "../../kit/effects/presence";
 import { RETURN_STATUS_LABELS } from "../../model";
 import { CodeOptions } from "./code-options";
 
@@ -9,16 +10,19 @@ export interface ReturnsFiltersPanelProps {
   onStatusChange: (status: string) => void;
 }
 
-/** The status filter over all ten return statuses, beyond the five that have tabs. */
+/** Closed, the panel has no height and is transparent; it opens to the height of its content. */
+const PANEL_AWAY = { height: "0px", opacity: "0" };
+
+/**
+ * The status filter over all ten return statuses, beyond the five that have tabs. It grows open
+ * and shrinks closed (inside a `Presence`), clipping its content meanwhile.
+ */
 export function ReturnsFiltersPanel({ status, onStatusChange }: ReturnsFiltersPanelProps) {
   const selectId = useId();
+  const ref = useRef<HTMLDivElement>(null);
+  usePresenceParts([[ref, PANEL_AWAY, () => TWEEN]]);
   return (
-    <m.div
-      initial={{ height: 0, opacity: 0 }}
-      animate={{ height: "auto", opacity: 1 }}
-      exit={{ height: 0, opacity: 0 }}
-      className="mb-6 overflow-hidden"
-    >
+    <div ref={ref} className="mb-6 overflow-hidden">
       <div className="rounded-lg border border-border bg-bg-secondary p-4">
         <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
           <div>
@@ -35,6 +39,6 @@ export function ReturnsFiltersPanel({ status, onStatusChange }: ReturnsFiltersPa
           </div>
         </div>
       </div>
-    </m.div>
+    </div>
   );
 }

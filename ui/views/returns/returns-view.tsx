@@ -1,16 +1,15 @@
 import { memo, useEffect, useRef, useState } from "react";
-import { AnimatePresence } from "motion/react";
-import * as m from "motion/react-m";
 import { ChevronDown, Funnel, Package, Plus, Search } from "lucide-react";
 import {
   Button,
   EmptyState,
   Entrance,
+  FadeIn,
   Input,
   LoadingSpinner,
   Modal,
-  MotionFeatures,
   PageScaffold,
+  Presence,
   Tabs,
 } from "../../kit";
 import type { ReturnRecord, ReturnStatus } from "../../model";
@@ -34,16 +33,6 @@ const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = 
 
 /** The returns the service holds, filtered and searched by the service itself. */
 export function ReturnsView() {
-  // Provided above the page's state: a provider redrawn with the page would make React visit
-  // every card's animation on each keystroke in the search field.
-  return (
-    <MotionFeatures>
-      <ReturnsPage />
-    </MotionFeatures>
-  );
-}
-
-function ReturnsPage() {
   const { returns, loading, fetchList, search } = useReturnList();
   const [searchText, setSearchText] = useState("");
   const [statusFilter, setStatusFilter] = useState<ReturnStatus | "">("");
@@ -119,9 +108,9 @@ function ReturnsPage() {
           </Button>
         </Entrance>
 
-        <AnimatePresence initial={false}>
-          {filtersOpen && <ReturnsFiltersPanel status={statusFilter} onStatusChange={changeStatus} />}
-        </AnimatePresence>
+        <Presence>
+          {filtersOpen && <ReturnsFiltersPanel key="filters" status={statusFilter} onStatusChange={changeStatus} />}
+        </Presence>
 
         <ReturnsContent loading={loading} returns={returns} onOpen={details.open} />
       </PageScaffold>
@@ -158,10 +147,10 @@ const ReturnsContent = memo(function ReturnsContent({ loading, returns, onOpen }
   if (loading) return <LoadingSpinner />;
   if (returns.length === 0) return <EmptyState icon={Package}>No returns found</EmptyState>;
   return (
-    <m.div className="space-y-3" initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
+    <FadeIn className="space-y-3" delay={0.2}>
       {returns.map((record, index) => (
         <ReturnCard key={String(record.id)} record={record} index={index} onOpen={onOpen} />
       ))}
-    </m.div>
+    </FadeIn>
   );
 });

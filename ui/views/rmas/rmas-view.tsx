@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import * as m from "motion/react-m";
 import { FileCheck } from "lucide-react";
 import { rmasApi } from "../../api";
-import { EmptyState, Entrance, LoadingSpinner, Modal, MotionFeatures, PageScaffold, Tabs } from "../../kit";
+import { EmptyState, Entrance, FadeIn, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
 import type { RmaRecord } from "../../model";
 import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
@@ -35,16 +34,6 @@ const rmaKey = (rma: RmaRecord) => String(rma.id);
  * each successful action; tabs and search narrow it here, never at the service.
  */
 export function RmasView() {
-  // Provided above the page's state: a provider redrawn with the page would make React visit
-  // every card's animation on each keystroke of search.
-  return (
-    <MotionFeatures>
-      <RmasPage />
-    </MotionFeatures>
-  );
-}
-
-function RmasPage() {
   const [rmas, setRmas] = useState<RmaRecord[]>([]);
   const [loading, setLoading] = useState(true);
   const [searchText, setSearchText] = useState("");
@@ -97,7 +86,7 @@ function RmasPage() {
         ) : filtered.length === 0 ? (
           <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
         ) : (
-          <m.div initial={{ opacity: 0 }} animate={{ opacity: 1 }} transition={{ delay: 0.2 }}>
+          <FadeIn delay={0.2}>
             {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
             <WindowedList
               items={filtered}
@@ -116,7 +105,7 @@ function RmasPage() {
                 />
               )}
             />
-          </m.div>
+          </FadeIn>
         )}
       </PageScaffold>
 
