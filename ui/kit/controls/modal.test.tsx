@@ -1,8 +1,8 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
-import { MotionGlobalConfig } from "motion/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { recordAnimations, stopRecordingAnimations } from "../effects/recorded-animations";
 import { Modal } from "./modal";
 
 function Harness({ title }: { title?: string }) {
@@ -70,9 +70,7 @@ describe("Modal", () => {
 });
 
 describe("Modal opened again while it closes", () => {
-  afterEach(() => {
-    MotionGlobalConfig.skipAnimations = false;
-  });
+  afterEach(stopRecordingAnimations);
 
   function Reopenable() {
     const [open, setOpen] = useState(true);
@@ -89,16 +87,58 @@ describe("Modal opened again while it closes", () => {
   }
 
   it("starts with fresh content rather than taking back the closing one with its entries", async () => {
-    MotionGlobalConfig.skipAnimations = false;
+    const animations = recordAnimations();
     const user = userEvent.setup();
     render(<Reopenable />);
     await user.type(screen.getByLabelText("Received By"), "Lee");
     await user.click(screen.getByRole("button", { name: "Close" }));
     // The closing animation is still running: the old panel is in the document.
     expect(screen.getByLabelText("Received By")).toHaveValue("Lee");
+    const closing = animations.filter((animation) => animation.state === "running");
     await user.click(screen.getByRole("button", { name: "Open", hidden: true }));
+    expect(screen.getAllByLabelText("Received By")).toHaveLength(2);
 
-    await waitFor(() => expect(screen.getAllByLabelText("Received By")).toHaveLength(1));
+    await act(async () => {
+      for (const animation of closing) await animation.finish();
+    });
+    expect(screen.getAllByLabelText("Received By")).toHaveLength(1);
     expect(screen.getByLabelText("Received By")).toHaveValue("");
+  });
+});
+
+describe("Modal closing", () => {
+  afterEach(stopRecordingAnimations);
+
+  it("keeps backdrop, panel and content until both have gone back, then removes them", async () => {
+    const animations = recordAnimations();
+    const { rerender } = render(
+      <Modal isOpen onClose={() => {}} title="Return Details">
+        <p>Body text</p>
+      </Modal>,
+    );
+    const panel = screen.getByRole("dialog");
+    const backdrop = panel.parentElement!;
+    // Both enter: the backdrop fades in, the panel springs in from its smaller, lower look.
+    expect(animations.map((animation) => animation.element)).toEqual([backdrop, panel]);
+    expect(animations[0].keyframes.map((frame) => frame.opacity)).toEqual(["0", "1"]);
+    expect(animations[0].options).toMatchObject({ duration: 300, easing: "cubic-bezier(0.25, 0.1, 0.35, 1)" });
+    expect(animations[1].keyframes[0].opacity).toBe("0");
+    expect(animations[1].options.duration).toBeGreaterThan(200);
+
+    rerender(
+      <Modal isOpen={false} onClose={() => {}} title="Return Details">
+        {null}
+      </Modal>,
+    );
+    const [fade, spring] = animations.slice(2);
+    expect([fade.element, spring.element]).toEqual([backdrop, panel]);
+    expect([fade.keyframes[1].opacity, spring.keyframes[1].opacity]).toEqual(["0", "0"]);
+    expect(screen.getByText("Body text")).toBeInTheDocument();
+
+    await act(fade.finish);
+    expect(screen.getByRole("dialog")).toBe(panel);
+    await act(spring.finish);
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(backdrop).not.toBeInTheDocument();
   });
 });

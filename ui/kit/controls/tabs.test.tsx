@@ -1,7 +1,9 @@
-import { render, screen } from "@testing-library/react";
+import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { recordAnimations, stopRecordingAnimations } from "../effects/recorded-animations";
+import { Modal } from "./modal";
 import { Tabs } from "./tabs";
 
 const TABS = [
@@ -118,5 +120,59 @@ describe("the shared tab pill", () => {
     await Promise.resolve();
     expect(pills()).toEqual(["All:shown"]);
     expect(glides).toEqual([]);
+  });
+});
+
+describe("the shared tab pill and a dialog's exit", () => {
+  afterEach(stopRecordingAnimations);
+
+  function Page({ dialogOpen }: { dialogOpen: boolean }) {
+    return (
+      <>
+        <Tabs tabs={TABS} activeTab="ACTIVE" onTabChange={() => {}} />
+        <Modal isOpen={dialogOpen} onClose={() => {}} title="Approve Refund">
+          <Tabs tabs={TABS} activeTab="USED" onTabChange={() => {}} />
+        </Modal>
+      </>
+    );
+  }
+
+  const pillStates = () =>
+    screen.getAllByTestId("tab-pill").map((pill) => ({
+      tab: pill.parentElement!.textContent,
+      inDialog: pill.closest("[role=dialog]") !== null,
+      hidden: pill.style.visibility === "hidden",
+    }));
+
+  it("stays in the dialog's bar while the dialog goes back, and glides home once it has gone", async () => {
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(0, 0, 60, 36));
+    const animations = recordAnimations();
+    const glidesOf = (tab: string) =>
+      animations.filter(({ element }) => element.getAttribute("data-testid") === "tab-pill" && element.parentElement?.textContent === tab);
+
+    const { rerender } = render(<Page dialogOpen={false} />);
+    expect(glidesOf("Active")).toEqual([]);
+    rerender(<Page dialogOpen />);
+    expect(pillStates()).toEqual([
+      { tab: "Active", inDialog: false, hidden: true },
+      { tab: "Used", inDialog: true, hidden: false },
+    ]);
+    expect(glidesOf("Used")).toHaveLength(1);
+
+    rerender(<Page dialogOpen={false} />);
+    await act(async () => {});
+    // The dialog's exit still runs: the pill has not moved.
+    expect(pillStates()).toEqual([
+      { tab: "Active", inDialog: false, hidden: true },
+      { tab: "Used", inDialog: true, hidden: false },
+    ]);
+    expect(glidesOf("Active")).toEqual([]);
+
+    await act(async () => {
+      for (const animation of animations.filter(({ state }) => state === "running")) await animation.finish();
+    });
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(pillStates()).toEqual([{ tab: "Active", inDialog: false, hidden: false }]);
+    expect(glidesOf("Active")).toHaveLength(1);
   });
 });

@@ -1,27 +1,44 @@
 import { render } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import { BorderBeam } from "./border-beam";
+import { recordAnimations, stopRecordingAnimations } from "./recorded-animations";
 import { TextReveal } from "./text-reveal";
 
 describe("TextReveal", () => {
-  it("splits at every single space and starts each word hidden and blurred", () => {
-    const { container } = render(<TextReveal words="Returns  Dashboard" className="text-4xl" />);
+  afterEach(stopRecordingAnimations);
+
+  it("splits at every single space and brings each word in from hidden and blurred, 0.2 s apart", () => {
+    const animations = recordAnimations();
+    const { container } = render(<TextReveal words="Returns  Dashboard" className="text-4xl" duration={0.3} />);
     const words = [...container.querySelectorAll("span")];
     expect(words.map((word) => word.textContent)).toEqual(["Returns ", " ", "Dashboard "]);
-    for (const word of words) {
-      expect(Number(word.style.opacity)).toBeLessThan(0.01);
-      expect(word.style.filter).toBe("blur(10px)");
+    expect(animations.map((animation) => animation.element)).toEqual(words);
+    for (const [index, { keyframes, options }] of animations.entries()) {
+      expect(keyframes).toEqual([
+        { opacity: 0, filter: "blur(10px)" },
+        { opacity: 1, filter: "blur(0px)" },
+      ]);
+      // Each word waits hidden for its turn, then eases out over the duration.
+      expect(options).toEqual({ duration: 300, easing: "cubic-bezier(0, 0, 0.58, 1)", delay: index * 200, fill: "backwards" });
     }
     // The caller's size sits on the outer block; the words keep the inner 24 px.
     expect(container.firstElementChild).toHaveClass("font-bold", "text-4xl");
     expect(words[0].parentElement).toHaveClass("text-2xl", "leading-snug", "tracking-wide", "text-white");
   });
 
-  it("without the filter the words only fade", () => {
-    const { container } = render(<TextReveal words="Kit" filter={false} />);
-    const word = container.querySelector("span")!;
-    expect(Number(word.style.opacity)).toBeLessThan(0.01);
-    expect(word.style.filter).toBe("");
+  it("without the filter the words only fade, each over 1 s when the duration is 0", () => {
+    const animations = recordAnimations();
+    render(<TextReveal words="Kit" filter={false} duration={0} />);
+    expect(animations[0].keyframes).toEqual([{ opacity: 0 }, { opacity: 1 }]);
+    expect(animations[0].options.duration).toBe(1000);
+  });
+
+  it("shows the words at once where there are no animations", () => {
+    const { container } = render(<TextReveal words="Kit Overview" />);
+    for (const word of container.querySelectorAll("span")) {
+      expect(word.style.opacity).toBe("");
+      expect(word.style.filter).toBe("");
+    }
   });
 });
 

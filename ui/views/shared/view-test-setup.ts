@@ -1,6 +1,5 @@
 // Imported first by the component tests of the inspections and refunds pages.
 import { configure } from "@testing-library/react";
-import { MotionGlobalConfig } from "motion/react";
 import { vi } from "vitest";
 
 // A loaded two-core machine can take well over a second to draw a page again; conditions
@@ -8,13 +7,11 @@ import { vi } from "vitest";
 configure({ asyncUtilTimeout: 10_000 });
 vi.setConfig({ testTimeout: 30_000 });
 
-// Animations finish at once, so a closed dialog leaves the document without waiting for
-// its exit motion.
-MotionGlobalConfig.skipAnimations = true;
+// jsdom has no animations, so the interface shows every end state at once: a closed dialog
+// leaves the document without waiting for its exit motion.
 
-// jsdom lays nothing out, and a shared-layout hand-over between two zero-sized boxes never
-// completes: a dialog holding a tab bar over a page with its own would then never leave the
-// document. A nominal box for every element lets the hand-over finish as it does in a browser.
+// jsdom lays nothing out: a nominal box for every element gives the tab pill and the lists
+// something to measure, as a browser would.
 const NOMINAL_BOX = { x: 8, y: 8, left: 8, top: 8, right: 88, bottom: 38, width: 80, height: 30 };
 HTMLElement.prototype.getBoundingClientRect = function getBoundingClientRect() {
   return { ...NOMINAL_BOX, toJSON: () => NOMINAL_BOX } as DOMRect;
