@@ -1,4 +1,4 @@
-import { createGeneratorEasing, generateLinearEasing, spring } from "motion";
+import { play, springTiming } from "../effects/animate-style";
 
 // One element identity shared by every tab bar: when the active pill moves (another tab of
 // its bar, or another bar coming up over this one), the newcomer starts where the last one was
@@ -26,52 +26,24 @@ function boxOf(element: HTMLElement): PillBox {
   return { left, top, width, height };
 }
 
-// Engines without the CSS `linear()` easing (WebKit before Safari 17.2) throw on it: they get
-// a plain eased move of the same length instead of the spring's overshoot.
-const PLAIN_EASING = "ease-out";
-
-function supportsLinearEasing(): boolean {
-  try {
-    return typeof CSS !== "undefined" && CSS.supports("animation-timing-function", "linear(0, 1)");
-  } catch {
-    return false;
-  }
-}
-
-let springEasing: { easing: string; durationMs: number } | null = null;
-function pillEasing() {
-  if (!springEasing) {
-    const { ease, duration } = createGeneratorEasing(PILL_SPRING, 100, spring);
-    const durationMs = duration * 1000;
-    const easing = supportsLinearEasing() ? generateLinearEasing(ease, durationMs) : PLAIN_EASING;
-    springEasing = { easing, durationMs };
-  }
-  return springEasing;
-}
-
 /** Moves `element` from the box `from` (viewport coordinates) into its own place. */
 function glide(element: HTMLElement, from: PillBox) {
   const to = boxOf(element);
-  if (typeof element.animate !== "function" || to.width === 0) return;
-  const { easing, durationMs } = pillEasing();
-  // The glide is decoration: if the engine refuses it anyway, the pill simply stands in its
-  // place. An exception here would escape the tab bar's layout effect and unmount the page.
-  try {
-    element.animate(
-      [
-        {
-          left: `${from.left - to.left}px`,
-          top: `${from.top - to.top}px`,
-          width: `${from.width}px`,
-          height: `${from.height}px`,
-        },
-        { left: "0px", top: "0px", width: `${to.width}px`, height: `${to.height}px` },
-      ],
-      { duration: durationMs, easing },
-    );
-  } catch (error) {
-    console.warn("The tab pill could not glide:", error);
-  }
+  if (to.width === 0) return;
+  // The glide is decoration: if the engine refuses it, the pill simply stands in its place.
+  play(
+    element,
+    [
+      {
+        left: `${from.left - to.left}px`,
+        top: `${from.top - to.top}px`,
+        width: `${from.width}px`,
+        height: `${from.height}px`,
+      },
+      { left: "0px", top: "0px", width: `${to.width}px`, height: `${to.height}px` },
+    ],
+    springTiming(PILL_SPRING),
+  );
 }
 
 function setHidden(element: HTMLElement | undefined, hidden: boolean) {
