@@ -1,6 +1,6 @@
-// The look's motion defaults. The animation library already animates with exactly these when
-// a component names no timing of its own (motion.test.ts holds it to that), so components
-// leave the defaults implicit; the constants are for the few places that must say them.
+// The look's motion defaults, for every animated value whose component names no timing of its
+// own. They are the animation library's own defaults (motion.test.ts holds them to that), which
+// the look was drawn with; the kit's animations take them from here.
 
 /** Opacity, sizes, colours, blur: 0.3 s on this curve. */
 export const DEFAULT_EASE = [0.25, 0.1, 0.35, 1] as const;
