@@ -6,6 +6,7 @@
 
 namespace kestrix {
 
+bool trace_enabled();
 void trace_step(std::string_view step);
 
 } // namespace kestrix

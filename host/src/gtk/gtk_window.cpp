@@ -67,6 +67,19 @@ void trace_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
     trace_step(steps[event]);
 }
 
+void trace_resource_end(WebKitWebResource* resource, gpointer) {
+    const char* uri = webkit_web_resource_get_uri(resource);
+    trace_step(std::string("resource done ") + (uri ? uri : ""));
+}
+
+// Every resource the page loads, the service's answers included, as the view sees them.
+void trace_resource(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request, gpointer) {
+    const char* method = webkit_uri_request_get_http_method(request); // none for a scheme request
+    const char* uri = webkit_uri_request_get_uri(request);
+    trace_step(std::string("resource ") + (method ? method : "GET") + " " + (uri ? uri : ""));
+    g_signal_connect(resource, "finished", G_CALLBACK(trace_resource_end), nullptr);
+}
+
 } // namespace
 
 g_object_ptr<WebKitWebView> create_main_view(ShellBuilder::Native& shell, const MainWindowSpec& spec,
@@ -78,7 +91,10 @@ g_object_ptr<WebKitWebView> create_main_view(ShellBuilder::Native& shell, const 
     // Held by the caller until a window takes the view.
     g_object_ref_sink(view);
     trace_step("view created");
-    g_signal_connect(view, "load-changed", G_CALLBACK(trace_load), nullptr);
+    if (trace_enabled()) {
+        g_signal_connect(view, "load-changed", G_CALLBACK(trace_load), nullptr);
+        g_signal_connect(view, "resource-load-started", G_CALLBACK(trace_resource), nullptr);
+    }
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     present_desk_certificate(view, shell.context->settings);
     show_script_dialogs_as_window_dialogs(view, shell.context->settings.product_name);
