@@ -142,10 +142,18 @@ async function measureHost() {
   }
 }
 
-// MiniBrowser's window id once it is shown.
+// MiniBrowser's window id once it is shown. The search walks every window on the display and
+// fails with BadWindow when one of them (the last round's, say) is destroyed under it: such a
+// search is simply made again.
 async function windowOf(pid) {
-  const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid)], { timeout: 60000 });
-  return stdout.trim().split('\n').at(-1);
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid)], { timeout: 60000 });
+      return stdout.trim().split('\n').at(-1);
+    } catch (error) {
+      if (attempt >= 5 || !/BadWindow/.test(error.stderr ?? '')) throw error;
+    }
+  }
 }
 
 async function windowSize(id) {
