@@ -23,7 +23,8 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const buildDir = path.resolve(process.env.KESTRIX_BUILD_DIR ?? path.join(repo, 'build'));
 const distDir = path.resolve(process.env.KESTRIX_DIST_DIR ?? path.join(repo, 'dist'));
 const host = path.join(buildDir, 'host', 'kestrix-automation');
-const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+// Enough rounds for a median that a single slow start on a shared machine does not move.
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 9);
 const TARGET_MS = 1200;
 const TARGET_RATIO = 1.5;
 
@@ -86,6 +87,7 @@ async function main() {
   const origin = service.origin;
   const expected = service.stats;
   const rounds = [];
+  const loadAtStart = loadavg();
   try {
     await measureRound(); // warm-up of the host's shared libraries and caches, not counted
     for (let round = 0; round < ROUNDS; round++) rounds.push(await measureRound());
@@ -99,7 +101,8 @@ async function main() {
   const dashboard = median(rounds.map((r) => r.dashboardMs));
   const ratio = median(rounds.map((r) => r.dashboardMs / r.paintMs));
   const verdict = (ok) => (ok ? 'met' : 'MISSED');
-  console.log(`load average at the end (1/5/15 min): ${loadavg().map((x) => x.toFixed(2)).join(' ')} on ${cpus().length} cores`);
+  const load = (l) => l.map((x) => x.toFixed(2)).join(' ');
+  console.log(`load average (1/5/15 min) at the start ${load(loadAtStart)}, at the end ${load(loadavg())}, on ${cpus().length} cores`);
   console.log(`rounds: ${ROUNDS} (medians), service ${origin.origin} with 200 demo returns, warm`);
   console.log(`exec to first contentful paint:   ${paint.toFixed(0)} ms`);
   console.log(`exec to dashboard with figures:   ${dashboard.toFixed(0)} ms (target < ${TARGET_MS} ms: ${verdict(dashboard < TARGET_MS)})`);

@@ -34,7 +34,8 @@ const buildDir = path.resolve(process.env.KESTRIX_BUILD_DIR ?? path.join(repo, '
 const distDir = path.resolve(process.env.KESTRIX_DIST_DIR ?? path.join(repo, 'dist'));
 const host = path.join(buildDir, 'host', 'kestrix-automation');
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+// Enough rounds for a median that a single slow start on a shared machine does not move.
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 9);
 const EXTRA_CSS = process.env.BENCH_EXTRA_CSS ?? '';
 const SETTLE_MS = 3000;
 const PAINT_TARGET = 0.85;
@@ -141,10 +142,18 @@ async function measureHost() {
   }
 }
 
-// MiniBrowser's window id once it is shown.
+// MiniBrowser's window id once it is shown. The search walks every window on the display and
+// fails with BadWindow when one of them (the last round's, say) is destroyed under it: such a
+// search is simply made again.
 async function windowOf(pid) {
-  const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid)], { timeout: 60000 });
-  return stdout.trim().split('\n').at(-1);
+  for (let attempt = 1; ; attempt++) {
+    try {
+      const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid)], { timeout: 60000 });
+      return stdout.trim().split('\n').at(-1);
+    } catch (error) {
+      if (attempt >= 5 || !/BadWindow/.test(error.stderr ?? '')) throw error;
+    }
+  }
 }
 
 async function windowSize(id) {
@@ -186,15 +195,20 @@ async function main() {
     return;
   }
   const results = { host: [], mini: [] };
+  const loadAtStart = loadavg();
   try {
     // One warm-up each, so neither pays alone for cold shared libraries and font caches; they
     // also give the host's view size and what MiniBrowser's window adds around its view.
     const hostWarm = await measureHost();
     const miniWarm = await measureMiniBrowser(pages, null, null);
     const viewSize = sizeOf(hostWarm.size);
+    // Interleaved, and the order swapped every round, so that a change in the machine's load
+    // falls on both programs alike and neither always runs in the other's wake.
     for (let round = 0; round < ROUNDS; round++) {
-      results.host.push(await measureHost());
+      const hostFirst = round % 2 === 0;
+      if (hostFirst) results.host.push(await measureHost());
       results.mini.push(await measureMiniBrowser(pages, viewSize, miniWarm.chrome));
+      if (!hostFirst) results.host.push(await measureHost());
     }
   } finally {
     await service.close();
@@ -210,12 +224,17 @@ async function main() {
   const h = figures(results.host);
   const m = figures(results.mini);
   const verdict = (ratio, target) => `target <= ${target}x: ${ratio <= target ? 'met' : 'MISSED'}`;
-  console.log(`load average at the end (1/5/15 min): ${loadavg().map((x) => x.toFixed(2)).join(' ')} on ${cpus().length} cores`);
+  const load = (l) => l.map((x) => x.toFixed(2)).join(' ');
+  console.log(`load average (1/5/15 min) at the start ${load(loadAtStart)}, at the end ${load(loadavg())}, on ${cpus().length} cores`);
+  // Each round's ratio pairs two starts made back to back under the same load.
+  const paintRatios = results.host.map((r, i) => r.paintMs / results.mini[i].paintMs).sort((a, b) => a - b);
   console.log(`rounds: ${ROUNDS} (medians), dist: ${distDir}, service ${service.origin.origin} with 200 demo returns, warm`);
   if (EXTRA_CSS) console.log(`extra style sheet on both pages: ${EXTRA_CSS}`);
   console.log(`web view size: host ${h.sizes}, MiniBrowser ${m.sizes}${h.sizes === m.sizes ? '' : ' (NOT the same: figures unfair)'}`);
   console.log(`exec to first contentful paint: host ${fixed(h.paint, 0)} ms, MiniBrowser ${fixed(m.paint, 0)} ms, ` +
-    `ratio ${fixed(h.paint / m.paint, 2)}x (${verdict(h.paint / m.paint, PAINT_TARGET)})`);
+    `ratio of the medians ${fixed(h.paint / m.paint, 2)}x (${verdict(h.paint / m.paint, PAINT_TARGET)})`);
+  console.log(`  per-round paint ratios: median ${fixed(median(paintRatios), 2)}x (${verdict(median(paintRatios), PAINT_TARGET)}), ` +
+    `range ${fixed(paintRatios[0], 2)}-${fixed(paintRatios.at(-1), 2)}x`);
   console.log(`exec to dashboard with figures: host ${fixed(h.ready, 0)} ms, MiniBrowser ${fixed(m.ready, 0)} ms ` +
     '(the host watches from the end of its load: an upper bound)');
   console.log(`PSS of all processes, dashboard shown: host ${fixed(h.pss)} MiB, MiniBrowser ${fixed(m.pss)} MiB, ` +

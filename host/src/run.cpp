@@ -2,6 +2,7 @@
 
 #include "context_thread.hpp"
 #include "fatal.hpp"
+#include "startup_trace.hpp"
 
 #include <stdexcept>
 
@@ -10,6 +11,7 @@ namespace kestrix {
 int run() { return run_with({}); }
 
 int run_with(const RunOptions& options) {
+    trace_step("main");
     ShellBuilder builder = ShellBuilder::make_default();
     builder.test_options(options.shell);
     builder.setup([] { return Status(Done{}); });
@@ -22,6 +24,7 @@ int run_with(const RunOptions& options) {
     if (!built) fatal(built.error().message);
     if (!built.value()) fatal("the generated context failed during creation: " + built.value().error().message);
 
+    trace_step("context built");
     Status status = builder.run(std::move(built.value().value()));
     if (!status) fatal("running the application failed: " + status.error().message);
     return 0;

@@ -3,6 +3,7 @@
 
 #include "glib_ptr.hpp"
 #include "kestrix/document_server.hpp"
+#include "../startup_trace.hpp"
 
 #include <libsoup/soup.h>
 
@@ -14,6 +15,7 @@ namespace {
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
     const auto& context = *static_cast<const HostContext*>(user_data);
     const char* path = webkit_uri_scheme_request_get_path(request);
+    if (trace_enabled()) trace_step(std::string("request ") + (path ? path : ""));
     DocumentResponse answer =
         serve_document(*context.documents, context.settings.security, path ? path : "");
     if (answer.status == 404) {
@@ -36,6 +38,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
     for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+    if (trace_enabled()) trace_step(std::string("answered ") + (path ? path : ""));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gtk_web_context.hpp"
 #include "gtk_window.hpp"
 #include "shell_state.hpp"
+#include "../startup_trace.hpp"
 
 #include <glib-unix.h>
 
@@ -21,10 +22,12 @@ void set_default_icon(const WindowIcon& icon) {
 
 void on_startup(GApplication*, gpointer user_data) {
     auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
+    trace_step("startup");
     set_default_icon(shell.context->default_window_icon);
     gtk::install_application_menu(shell.app.get(), *shell.context);
     if (shell.setup_step)
         if (Status done = shell.setup_step(); !done) shell.fail(done.error());
+    trace_step("menu installed");
 }
 
 void on_activate(GApplication*, gpointer user_data) {
@@ -32,6 +35,7 @@ void on_activate(GApplication*, gpointer user_data) {
     // A second activation (the desktop launching us again) must not register the scheme twice.
     if (shell.activated || shell.failure) return;
     shell.activated = true;
+    trace_step("activate");
     if (Status ready = gtk::prepare_web_context(shell); !ready) return shell.fail(ready.error());
     if (shell.test.automation) {
         // The driver asks for the window; until then nothing may end the application.
@@ -39,8 +43,13 @@ void on_activate(GApplication*, gpointer user_data) {
         shell.awaiting_driver = true;
         return;
     }
-    for (const auto& spec : shell.context->settings.windows)
-        if (spec.create_at_start) gtk::create_main_window(shell, spec, false);
+    auto early = shell.early_views.begin();
+    for (const auto& spec : shell.context->settings.windows) {
+        if (!spec.create_at_start) continue;
+        auto view = early != shell.early_views.end() ? std::move(*early++) : gtk::create_main_view(shell, spec, false);
+        gtk::create_main_window(shell, spec, std::move(view));
+    }
+    shell.early_views.clear();
 }
 
 gboolean on_terminate(gpointer app) {
@@ -75,10 +84,19 @@ Status ShellBuilder::run(HostContext context) {
     // GTK would print its own message and exit with status 1 when there is no display; the
     // check turns that into the host's fatal error.
     if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the display"};
+    trace_step("display open");
     shell.context = std::move(context);
     g_application_set_application_id(G_APPLICATION(shell.app.get()), shell.context->settings.identifier.c_str());
     g_set_prgname(shell.context->package.package_name.c_str());
     g_set_application_name(shell.context->settings.product_name.c_str());
+    // The release program's views start loading before the application registers, builds its
+    // menu and its windows: the web process's start is the longest step before the first paint,
+    // and all of that work now overlaps it instead of delaying it.
+    if (!shell.test.automation) {
+        if (Status ready = gtk::prepare_web_context(shell); !ready) return ready;
+        for (const auto& spec : shell.context->settings.windows)
+            if (spec.create_at_start) shell.early_views.push_back(gtk::create_main_view(shell, spec, false));
+    }
     g_signal_connect(shell.app.get(), "startup", G_CALLBACK(on_startup), &shell);
     g_signal_connect(shell.app.get(), "activate", G_CALLBACK(on_activate), &shell);
     // Termination requests end the event loop in order, like Quit.

@@ -2,6 +2,7 @@
 
 #include "gtk_scheme.hpp"
 #include "gtk_window.hpp"
+#include "../startup_trace.hpp"
 
 #include <memory>
 
@@ -24,7 +25,8 @@ Status trust_service_certificate(WebKitWebContext* web_context, const HostSettin
 
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer user_data) {
     auto& shell = *static_cast<ShellBuilder::Native*>(user_data);
-    WebKitWebView* view = create_main_window(shell, shell.main_window(), true);
+    const MainWindowSpec& spec = shell.main_window();
+    WebKitWebView* view = create_main_window(shell, spec, create_main_view(shell, spec, true));
     // The first driven window now keeps the application alive.
     if (shell.awaiting_driver) {
         shell.awaiting_driver = false;
@@ -49,8 +51,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 } // namespace
 
 Status prepare_web_context(ShellBuilder::Native& shell) {
+    if (shell.web_context_ready) return Done{}; // the scheme may be registered only once
     if (!shell.web_context_owner) shell.web_context_owner.reset(webkit_web_context_new_ephemeral());
     shell.web_context = shell.web_context_owner.get();
+    trace_step("web context created");
     // One document that never navigates away: the back-forward page cache and a large memory
     // cache of earlier resources only hold memory. Everything the page shows is unchanged.
     webkit_web_context_set_cache_model(shell.web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -60,6 +64,8 @@ Status prepare_web_context(ShellBuilder::Native& shell) {
         webkit_web_context_set_automation_allowed(shell.web_context, TRUE);
         g_signal_connect(shell.web_context, "automation-started", G_CALLBACK(on_automation_started), &shell);
     }
+    shell.web_context_ready = true;
+    trace_step("web context ready");
     return Done{};
 }
 

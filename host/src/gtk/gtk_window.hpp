@@ -3,8 +3,13 @@
 
 namespace kestrix::gtk {
 
-// Creates the window of `spec` with its web view and shows it. A view controlled by automation
-// is left empty for the driver to navigate; otherwise the window's content is loaded.
-WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowSpec& spec, bool automation_view);
+// Creates the web view of `spec`. A view controlled by automation is left empty for the driver
+// to navigate; otherwise its content starts loading at once.
+g_object_ptr<WebKitWebView> create_main_view(ShellBuilder::Native& shell, const MainWindowSpec& spec,
+                                             bool automation_view);
+
+// Creates the window of `spec` around `view`, which it takes over, and shows it.
+WebKitWebView* create_main_window(ShellBuilder::Native& shell, const MainWindowSpec& spec,
+                                  g_object_ptr<WebKitWebView> view);
 
 } // namespace kestrix::gtk

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <optional>
+#include <vector>
 
 namespace kestrix {
 
@@ -18,6 +19,10 @@ struct ShellBuilder::Native {
     // Ephemeral: the host keeps no cookies, caches or site data on disk between runs.
     gtk::g_object_ptr<WebKitWebContext> web_context_owner;
     WebKitWebContext* web_context = nullptr;
+    bool web_context_ready = false;
+    // Views whose content started loading before the application's windows were built, in the
+    // order of the settings' windows created at start.
+    std::vector<gtk::g_object_ptr<WebKitWebView>> early_views;
     std::optional<Error> failure;             // the first error that ended the run
     bool activated = false;
     bool awaiting_driver = false; // automation: held open until the driver's first window
