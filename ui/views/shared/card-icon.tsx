@@ -4,7 +4,9 @@ import * as circleX from "lucide-react/icons/circle-x";
 import * as clock from "lucide-react/icons/clock";
 import * as dollarSign from "lucide-react/icons/dollar-sign";
 import * as packageIcon from "lucide-react/icons/package";
+import * as triangleAlert from "lucide-react/icons/triangle-exclamation-point";
 import * as user from "lucide-react/icons/user";
+import type { LucideIcon } from "lucide-react";
 
 /** A glyph of the icon set as the set describes it: its name, aliases and shapes. */
 interface IconData {
@@ -23,8 +25,18 @@ export const CARD_GLYPHS = {
   clock: dataOf(clock),
   dollarSign: dataOf(dollarSign),
   package: dataOf(packageIcon),
+  triangleAlert: dataOf(triangleAlert),
   user: dataOf(user),
 };
+
+// The code tables name a status's glyph by the icon set's component; a card draws it from the
+// component's own data.
+const GLYPH_OF_COMPONENT = new Map<unknown, IconData>(
+  [calendar, circleCheckBig, circleX, clock, dollarSign, packageIcon, triangleAlert, user].map((module) => [
+    module.default,
+    dataOf(module),
+  ]),
+);
 
 const escapeAttribute = (value: string) => value.replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;");
 
@@ -74,4 +86,13 @@ export function CardIcon({ icon, className }: { icon: IconData; className: strin
       dangerouslySetInnerHTML={html}
     />
   );
+}
+
+/**
+ * A status glyph of a list card, named by the icon set's component as the code tables name
+ * it: drawn as a `CardIcon` when it is one of the card glyphs, else by the component itself.
+ */
+export function CardStatusIcon({ icon: Icon, className }: { icon: LucideIcon; className: string }) {
+  const glyph = GLYPH_OF_COMPONENT.get(Icon);
+  return glyph ? <CardIcon icon={glyph} className={className} /> : <Icon aria-hidden="true" className={className} />;
 }
