@@ -4,7 +4,7 @@ import { CardEntrance, cardEntranceRules } from "./card-entrance";
 
 // The test environment draws nothing: what is checked is what the card asks of the browser,
 // the stylesheet rule written into the document and the delay the card names.
-const entranceStyles = () => [...document.head.querySelectorAll("style[data-card-entrance]")];
+const entranceStyles = () => [...document.head.querySelectorAll(`style[data-rules="card-entrance"]`)];
 
 afterEach(() => {
   delete (Element.prototype as { animate?: unknown }).animate;

@@ -1,6 +1,7 @@
 import { useRef, type HTMLAttributes } from "react";
 import { createGeneratorEasing, generateLinearEasing, spring } from "motion";
 import { DEFAULT_EASE, DEFAULT_SPRING, DEFAULT_TWEEN } from "../../theme/motion";
+import { writeRulesOnce } from "../../kit";
 
 export type CardEntranceProps = HTMLAttributes<HTMLDivElement> & {
   /** Seconds before the content starts to appear. */
@@ -52,16 +53,6 @@ export function cardEntranceRules(): string {
   );
 }
 
-let rulesWritten: Document | null = null;
-function writeRulesOnce(document: Document) {
-  if (rulesWritten === document) return;
-  rulesWritten = document;
-  const style = document.createElement("style");
-  style.dataset.cardEntrance = "";
-  style.textContent = cardEntranceRules();
-  document.head.append(style);
-}
-
 /**
  * A card's content, fading in while rising 20 px into place after `delay`, with the look's
  * motion defaults (the fade over 0.3 s, the rise on the position spring).
@@ -76,7 +67,7 @@ export function CardEntrance({ delay, enters = true, style, ...props }: CardEntr
   const entersAtFirst = useRef(enters);
   const delayAtFirst = useRef(delay);
   if (!entersAtFirst.current) return <div style={style} {...props} />;
-  if (typeof document !== "undefined") writeRulesOnce(document);
+  if (typeof document !== "undefined") writeRulesOnce(document, "card-entrance", cardEntranceRules);
   return (
     <div
       {...{ [ENTERING_ATTRIBUTE]: "" }}
