@@ -85,10 +85,10 @@ test("a return is created in its dialog and found by search", async () => {
     }),
   );
   for (const [index, entrance] of entrances.entries()) {
-    const delay = `${index * 0.05}s`;
+    // One delay given applies to both animations.
     assert.deepEqual(
       { name: entrance.name, delay: entrance.delay, fill: entrance.fill, fade: entrance.fade },
-      { name: "card-entrance-fade, card-entrance-rise", delay: `${delay}, ${delay}`, fill: "backwards, backwards", fade: "0.3s" },
+      { name: "card-entrance-fade, card-entrance-rise", delay: `${index * 0.05}s`, fill: "backwards, backwards", fade: "0.3s" },
     );
     assert.ok(entrance.rise > 0.1 && entrance.rise < 1, `rise of ${entrance.rise} s`);
   }
