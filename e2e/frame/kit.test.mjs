@@ -153,6 +153,7 @@ kitTest("a tilt card turns toward the pointer, lifts its layers, and settles fla
   const body = page.getByTestId("tilt");
   const card = body.locator("..");
   const layer = page.getByText("RMA-2025-0042");
+  assert.equal(await card.locator("..").evaluate((frame) => getComputedStyle(frame).perspective), "1000px");
   const box = await card.boundingBox();
   await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2);
   const turned = await card.evaluate((element) => element.style.transform);
