@@ -72,8 +72,10 @@ export function TiltContainer({ children, className, containerClassName }: TiltC
 
   return (
     <MouseEnterProvider value={hoveredPair}>
-      {/* The perspective is a class, not a style of each card: nothing is parsed per card. */}
-      <div className={cn("flex items-center justify-center py-4 perspective-[1000px]", containerClassName)}>
+      <div
+        className={cn("flex items-center justify-center py-4", containerClassName)}
+        style={{ perspective: "1000px" }}
+      >
         <div
           className={cn(
             "relative flex items-center justify-center transition-all duration-200 ease-linear transform-3d",
