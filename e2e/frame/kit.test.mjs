@@ -153,6 +153,7 @@ kitTest("a tilt card turns toward the pointer, lifts its layers, and settles fla
   const body = page.getByTestId("tilt");
   const card = body.locator("..");
   const layer = page.getByText("RMA-2025-0042");
+  assert.equal(await card.locator("..").evaluate((frame) => getComputedStyle(frame).perspective), "1000px");
   const box = await card.boundingBox();
   await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2);
   const turned = await card.evaluate((element) => element.style.transform);
@@ -184,6 +185,17 @@ kitTest("the border beam runs round its card on the path and period it was given
   // Chromium reports the rectangle in its inset() form.
   assert.match(style.path, /^(rect\(0px auto auto 0px|inset\(0px 0% 0% 0px) round 150px\)$/);
   assert.equal(style.anchor, "90% 50%");
+  // Only the border strip of the overlay shows the beam.
+  const mask = await page
+    .getByTestId("tilt")
+    .locator("[data-border-beam]")
+    .evaluate((element) => {
+      const computed = getComputedStyle(element);
+      return { image: computed.maskImage, clip: computed.maskClip, composite: computed.maskComposite };
+    });
+  assert.match(mask.image, /^linear-gradient\(.+\), linear-gradient\(.+\)$/);
+  assert.equal(mask.clip, "padding-box, border-box");
+  assert.match(mask.composite, /^exclude(, exclude)?$/);
   const first = await beam.boundingBox();
   await page.waitForTimeout(1000);
   const later = await beam.boundingBox();

@@ -70,6 +70,28 @@ test("a return is created in its dialog and found by search", async () => {
   await createReturn({ name: "Tom Brandt", email: "tom@example.com", price: "15" });
   await returnCards().nth(1).waitFor(WAIT);
   assert.equal(await returnCards().count(), 2);
+  // Each card's content fades in while rising, the second 0.05 s after the first, held back
+  // until then; the browser runs both from the stylesheet.
+  const entrances = await returnCards().evaluateAll((cards) =>
+    cards.map((card) => {
+      const computed = getComputedStyle(card);
+      return {
+        name: computed.animationName,
+        delay: computed.animationDelay,
+        fill: computed.animationFillMode,
+        fade: computed.animationDuration.split(", ")[0],
+        rise: Number.parseFloat(computed.animationDuration.split(", ")[1]),
+      };
+    }),
+  );
+  for (const [index, entrance] of entrances.entries()) {
+    // One delay given applies to both animations.
+    assert.deepEqual(
+      { name: entrance.name, delay: entrance.delay, fill: entrance.fill, fade: entrance.fade },
+      { name: "card-entrance-fade, card-entrance-rise", delay: `${index * 0.05}s`, fill: "backwards, backwards", fade: "0.3s" },
+    );
+    assert.ok(entrance.rise > 0.1 && entrance.rise < 1, `rise of ${entrance.rise} s`);
+  }
   for (const name of ["Marta Kowalski", "Tom Brandt"]) rmaNumbers[name] = await rmaNumberOf(name);
   assert.match(rmaNumbers["Marta Kowalski"], /^RMA-\d{4}-\d{6}$/);
   await screenshot(page, "views-returns");

@@ -32,6 +32,7 @@ export type { TiltBodyProps, TiltContainerProps, TiltLayerProps } from "./effect
 export { DEFAULT_SPOTLIGHT_COLOR, SpotlightCard, SpotlightPanel } from "./effects/spotlight";
 export type { SpotlightCardProps } from "./effects/spotlight";
 export { BorderBeam } from "./effects/border-beam";
+export { writeRulesOnce } from "./effects/document-rules";
 export type { BorderBeamProps } from "./effects/border-beam";
 export { TextReveal } from "./effects/text-reveal";
 export type { TextRevealProps } from "./effects/text-reveal";

@@ -1,5 +1,5 @@
-import type { CSSProperties } from "react";
 import { cn } from "../cn";
+import { writeRulesOnce } from "./document-rules";
 
 export interface BorderBeamProps {
   /** Edge of the beam square in px, and the corner radius of its path. */
@@ -19,14 +19,14 @@ export interface BorderBeamProps {
 
 // Two opaque layers, one over the padding box and one over the border box; excluding one
 // from the other leaves only the border strip visible. The prefixed forms come first: in some
-// engines the prefixed shorthand is an alias that would reset the standard compositing.
+// engines the prefixed shorthand is an alias that would reset the standard compositing. The
+// mask is the same for every beam, so it is one rule of the document, not four values parsed
+// onto each card's overlay.
 const STRIP_LAYERS = "linear-gradient(#000 0 0) padding-box, linear-gradient(#000 0 0) border-box";
-const BORDER_STRIP_MASK: CSSProperties = {
-  WebkitMask: STRIP_LAYERS,
-  WebkitMaskComposite: "xor",
-  mask: STRIP_LAYERS,
-  maskComposite: "exclude",
-};
+const BEAM_ATTRIBUTE = "data-border-beam";
+const borderStripRules = () =>
+  `[${BEAM_ATTRIBUTE}] { -webkit-mask: ${STRIP_LAYERS}; -webkit-mask-composite: xor; ` +
+  `mask: ${STRIP_LAYERS}; mask-composite: exclude; }`;
 
 // The travelling beam sits on a compositing layer of its own. Anything drawn after it that
 // overlaps its box (the whole card) must then be composited too, so that the order stays right:
@@ -43,12 +43,13 @@ export function BorderBeam({
   delay = 0,
   className,
 }: BorderBeamProps) {
+  if (typeof document !== "undefined") writeRulesOnce(document, "border-beam", borderStripRules);
   return (
     <div
       aria-hidden="true"
-      data-border-beam=""
+      {...{ [BEAM_ATTRIBUTE]: "" }}
       className={cn("pointer-events-none absolute inset-0 rounded-[inherit] border-solid border-transparent", className)}
-      style={{ borderWidth: `${borderWidth}px`, zIndex: 1, ...BORDER_STRIP_MASK }}
+      style={{ borderWidth: `${borderWidth}px`, zIndex: 1 }}
     >
       <div
         className="absolute aspect-square animate-beam-travel"

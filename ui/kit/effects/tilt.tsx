@@ -1,10 +1,9 @@
 import {
   createContext,
   useContext,
-  useEffect,
-  useRef,
   useState,
   type ComponentProps,
+  type CSSProperties,
   type Dispatch,
   type ElementType,
   type HTMLAttributes,
@@ -129,20 +128,20 @@ export function TiltLayer({
   rotateZ = 0,
   ...attributes
 }: TiltLayerProps) {
-  const element = useRef<HTMLElement>(null);
   const [hovered] = useMouseEnter();
-
-  // The offsets are read when `hovered` changes, not on every render.
-  useEffect(() => {
-    if (!element.current) return;
-    element.current.style.transform = hovered
-      ? `translateX(${translateX}px) translateY(${translateY}px) translateZ(${translateZ}px) ` +
-        `rotateX(${rotateX}deg) rotateY(${rotateY}deg) rotateZ(${rotateZ}deg)`
-      : AT_REST;
-  }, [hovered]);
+  // The transform is part of the drawing that a change of `hovered` causes, the only time a
+  // card's layers draw again: no effect of its own runs after each layer of a list is drawn.
+  const transform = hovered
+    ? `translateX(${translateX}px) translateY(${translateY}px) translateZ(${translateZ}px) ` +
+      `rotateX(${rotateX}deg) rotateY(${rotateY}deg) rotateZ(${rotateZ}deg)`
+    : AT_REST;
 
   return (
-    <Element ref={element} className={cn("w-fit transition duration-200 ease-linear", className)} {...attributes}>
+    <Element
+      className={cn("w-fit transition duration-200 ease-linear", className)}
+      {...attributes}
+      style={{ ...(attributes.style as CSSProperties | undefined), transform }}
+    >
       {children}
     </Element>
   );

@@ -13,7 +13,7 @@ import {
 import { CardEntrance } from "../shared/card-entrance";
 import { CARD_STAGGER } from "../shared/inspection-card";
 import { RefundStatusBadge } from "./refund-status-badge";
-import { CARD_GLYPHS, CardIcon } from "../shared/card-icon";
+import { CARD_GLYPHS, CardIcon, CardStatusIcon } from "../shared/card-icon";
 
 const CARD_CLASSES =
   "relative w-full cursor-pointer rounded-xl border border-border bg-bg-card p-4 " +
@@ -44,9 +44,9 @@ export const RefundCard = memo(function RefundCard({ refund, index, onOpen, onPr
           <TiltLayer translateZ={10} className="min-w-0 flex-1">
             <div className="mb-2 flex items-center gap-3">
               {StatusIcon && (
-                <StatusIcon
+                <CardStatusIcon
+                  icon={StatusIcon}
                   className={cn("size-5", badgeTextColor(lookupCode(REFUND_STATUS_STYLES, refund.status)))}
-                  aria-hidden="true"
                 />
               )}
               <span className="font-mono font-semibold text-bm-yellow">{refund.refundId}</span>

@@ -12,7 +12,7 @@ import {
 import { activeRmaBeam, countdownColor } from "./rma-days-left";
 import { ListCard } from "../shared/list-card";
 import { StatusBadge } from "../shared/status-badge";
-import { CARD_GLYPHS, CardIcon } from "../shared/card-icon";
+import { CARD_GLYPHS, CardIcon, CardStatusIcon } from "../shared/card-icon";
 
 export interface RmaCardProps {
   rma: RmaRecord;
@@ -44,7 +44,7 @@ export const RmaCard = memo(function RmaCard({ rma, days, index, enters, onOpen,
     >
       <TiltLayer translateZ={10} className="min-w-0 flex-1">
         <div className="flex items-center gap-3">
-          {StatusIcon && <StatusIcon aria-hidden className={cn("h-5 w-5", badgeTextColor(style))} />}
+          {StatusIcon && <CardStatusIcon icon={StatusIcon} className={cn("h-5 w-5", badgeTextColor(style))} />}
           <span className="font-mono font-semibold text-bm-yellow">{rma.rmaNumber}</span>
           <StatusBadge text={rma.status} style={style} />
         </div>

@@ -1,6 +1,7 @@
-import { useLayoutEffect, useRef, type HTMLAttributes } from "react";
+import { useRef, type HTMLAttributes } from "react";
 import { createGeneratorEasing, generateLinearEasing, spring } from "motion";
 import { DEFAULT_EASE, DEFAULT_SPRING, DEFAULT_TWEEN } from "../../theme/motion";
+import { writeRulesOnce } from "../../kit";
 
 export type CardEntranceProps = HTMLAttributes<HTMLDivElement> & {
   /** Seconds before the content starts to appear. */
@@ -13,8 +14,8 @@ export type CardEntranceProps = HTMLAttributes<HTMLDivElement> & {
 /** The rise: 20 px on the look's position spring. */
 const RISE_PX = 20;
 const FADE_EASING = `cubic-bezier(${DEFAULT_EASE.join(", ")})`;
-// Engines without the CSS `linear()` easing throw on it: they rise on a plain eased curve of
-// the spring's length instead of its overshoot.
+// Engines without the CSS `linear()` easing drop a rule that names it: they rise on a plain
+// eased curve of the spring's length instead of its overshoot.
 const PLAIN_RISE_EASING = "ease-out";
 
 let riseTiming: { easing: string; duration: number } | null = null;
@@ -33,54 +34,45 @@ function rise(): { easing: string; duration: number } {
   return riseTiming;
 }
 
+// Both animations as one stylesheet rule, written into the document once, the first time a
+// card enters. The browser starts a card's animations while it resolves the card's style: a
+// list of a hundred cards then runs no script per card, where two animation calls per card
+// (each building its keyframes and timing) were a large part of drawing the list.
+const ENTERING_ATTRIBUTE = "data-card-entrance";
+const FADE_NAME = "card-entrance-fade";
+const RISE_NAME = "card-entrance-rise";
+
+/** The rule the entering cards follow, as written into the document. */
+export function cardEntranceRules(): string {
+  const { easing, duration } = rise();
+  return (
+    `@keyframes ${FADE_NAME} { from { opacity: 0; } to { opacity: 1; } }\n` +
+    `@keyframes ${RISE_NAME} { from { transform: translateY(${RISE_PX}px); } to { transform: translateY(0px); } }\n` +
+    `[${ENTERING_ATTRIBUTE}] { animation: ${FADE_NAME} ${DEFAULT_TWEEN.duration * 1000}ms ${FADE_EASING} backwards, ` +
+    `${RISE_NAME} ${duration}ms ${easing} backwards; }`
+  );
+}
+
 /**
  * A card's content, fading in while rising 20 px into place after `delay`, with the look's
  * motion defaults (the fade over 0.3 s, the rise on the position spring).
  *
- * The browser runs the two animations itself: a list of a hundred cards then costs a hundred
- * plain elements when it is drawn, rather than a hundred animated components, each with its
- * own values, that would run script on every frame of the stagger. The animations start before
- * the first paint and hold their first frame through the delay, so a card never shows in place
- * before it enters.
+ * The browser runs the two animations itself, from a stylesheet rule; a card only names its
+ * delay. The animations start with the card's first style, before the first paint, and hold
+ * their first frame through the delay, so a card never shows in place before it enters.
  */
-export function CardEntrance({ delay, enters = true, ...props }: CardEntranceProps) {
-  const ref = useRef<HTMLDivElement>(null);
-  // Only the first drawing enters: a card that stays in the list keeps its place and look.
+export function CardEntrance({ delay, enters = true, style, ...props }: CardEntranceProps) {
+  // Only the first drawing enters: a card that stays in the list keeps its place and look
+  // (a later delay on a finished animation would hide the card again until it had passed).
   const entersAtFirst = useRef(enters);
   const delayAtFirst = useRef(delay);
-
-  useLayoutEffect(() => {
-    const element = ref.current;
-    if (!entersAtFirst.current || !element || typeof element.animate !== "function") return;
-    const started: Animation[] = [];
-    const wait = delayAtFirst.current * 1000;
-    // The entrance is decoration: an engine that refuses it shows the card in place.
-    try {
-      started.push(
-        element.animate([{ opacity: 0 }, { opacity: 1 }], {
-          duration: DEFAULT_TWEEN.duration * 1000,
-          delay: wait,
-          easing: FADE_EASING,
-          fill: "backwards",
-        }),
-      );
-      const { easing, duration } = rise();
-      started.push(
-        element.animate([{ transform: `translateY(${RISE_PX}px)` }, { transform: "translateY(0px)" }], {
-          duration,
-          delay: wait,
-          easing,
-          fill: "backwards",
-        }),
-      );
-    } catch (error) {
-      for (const animation of started) animation.cancel();
-      console.warn("A card's entrance could not run:", error);
-    }
-    return () => {
-      for (const animation of started) animation.cancel();
-    };
-  }, []);
-
-  return <div ref={ref} {...props} />;
+  if (!entersAtFirst.current) return <div style={style} {...props} />;
+  if (typeof document !== "undefined") writeRulesOnce(document, "card-entrance", cardEntranceRules);
+  return (
+    <div
+      {...{ [ENTERING_ATTRIBUTE]: "" }}
+      style={{ ...style, animationDelay: `${delayAtFirst.current * 1000}ms` }}
+      {...props}
+    />
+  );
 }
