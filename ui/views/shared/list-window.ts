@@ -27,6 +27,7 @@ export class ListWindow<Item> {
   // to, takes its own height at once.
   private readonly measured = new Map<string, number>();
   private readonly unmeasured = new Set<HTMLElement>();
+  private readonly attached = new Set<HTMLElement>();
   private drawing: Drawing<Item> | null = null;
   private resizes: ResizeObserver | null = null;
 
@@ -52,9 +53,11 @@ export class ListWindow<Item> {
   readonly measureRef = (element: HTMLElement | null) => {
     if (!element) return;
     this.unmeasured.add(element);
+    this.attached.add(element);
     this.observer()?.observe(element);
     return () => {
       this.unmeasured.delete(element);
+      this.attached.delete(element);
       this.resizes?.unobserve(element);
     };
   };
@@ -165,6 +168,8 @@ export class ListWindow<Item> {
         // Drawn before the browser paints, so moved cards never show at their old places.
         if (this.readViewport(false) || moved) flushSync(this.redraw);
       });
+      // Cards drawn before a stop and a new start (a remount) are watched again.
+      for (const element of this.attached) this.resizes.observe(element);
     }
     return this.resizes;
   }
