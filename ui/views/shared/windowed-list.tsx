@@ -1,5 +1,6 @@
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from "react";
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type ReactNode, type RefObject } from "react";
+import type { CardRange } from "./list-layout";
+import { ListWindow } from "./list-window";
 
 export interface WindowedListProps<Item> {
   /** The whole list, in the order it is shown; a new array marks a new list (load, search, tab). */
@@ -20,63 +21,65 @@ export interface WindowedListProps<Item> {
   renderItem: (item: Item, index: number, enters: boolean) => ReactNode;
 }
 
-// Cards kept beyond each edge of the viewport: enough for the wheel not to uncover an empty
-// band, and for Tab to reach the next card's button, which the browser then scrolls into view.
-const OVERSCAN = 6;
-
 /**
  * A list that keeps only the cards in and near the viewport in the document, measuring each
  * card as drawn so cards of any height line up, while the scroll bar spans the whole list.
  */
 export function WindowedList<Item>({ items, getKey, scrollRef, estimatedHeight, gap, renderItem }: WindowedListProps<Item>) {
   const listRef = useRef<HTMLDivElement>(null);
-  const [listTop, setListTop] = useState(0);
-
-  const virtualizer = useVirtualizer({
-    count: items.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: () => estimatedHeight,
-    getItemKey: (index) => getKey(items[index]),
-    overscan: OVERSCAN,
-    gap,
-    scrollMargin: listTop,
-  });
-
-  // The list starts below the page's heading, tabs and tiles; their height changes with the
-  // window's width, so where the list starts in the scrolling element is read after each drawing.
-  useLayoutEffect(() => {
-    const list = listRef.current;
-    const scroller = scrollRef.current;
-    if (!list || !scroller) return;
-    const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    setListTop((current) => (Math.abs(current - top) < 1 ? current : top));
-  });
+  const [, redraw] = useReducer((drawings: number) => drawings + 1, 0);
+  const [listWindow] = useState(() => new ListWindow<Item>(redraw));
+  const layout = useMemo(
+    () => listWindow.layoutOf(items, getKey, estimatedHeight, gap),
+    [listWindow, items, getKey, estimatedHeight, gap],
+  );
+  const range = listWindow.rangeOf(layout);
+  const { scrollTop } = listWindow.viewport;
 
   // Which cards enter with the stagger: those of the first window drawn for this list, until
   // the operator scrolls. Kept per list so a search or tab change staggers its new cards again.
-  const entrance = useMemo(() => ({ indices: null as Set<number> | null, offset: 0, scrolled: false }), [items]);
-  const shown = virtualizer.getVirtualItems();
-  const offset = virtualizer.scrollOffset ?? 0;
-  if (entrance.indices === null && shown.length > 0) {
-    entrance.indices = new Set(shown.map((row) => row.index));
-    entrance.offset = offset;
-  } else if (entrance.indices !== null && offset !== entrance.offset) {
+  const entrance = useMemo(() => ({ firstWindow: null as CardRange | null, scrollTop: 0, scrolled: false }), [items]);
+  if (entrance.firstWindow === null && range !== null) {
+    entrance.firstWindow = range;
+    entrance.scrollTop = scrollTop;
+  } else if (entrance.firstWindow !== null && scrollTop !== entrance.scrollTop) {
     entrance.scrolled = true;
+  }
+  const firstWindow = entrance.firstWindow;
+  const enters = (index: number) => !entrance.scrolled && (firstWindow === null || (index >= firstWindow.first && index <= firstWindow.last));
+
+  useLayoutEffect(() => {
+    listWindow.afterDrawing({ items, getKey, layout, range, scroller: scrollRef.current, list: listRef.current });
+  });
+
+  useEffect(() => {
+    const scroller = scrollRef.current;
+    return scroller ? listWindow.follow(scroller) : undefined;
+  }, [listWindow, scrollRef]);
+
+  useEffect(() => () => listWindow.stop(), [listWindow]);
+
+  const cards: ReactNode[] = [];
+  if (range !== null) {
+    for (let index = range.first; index <= range.last; index += 1) {
+      const item = items[index];
+      cards.push(
+        <div
+          key={getKey(item)}
+          data-index={index}
+          ref={listWindow.measureRef}
+          className="absolute top-0 left-0 w-full"
+          style={{ transform: `translateY(${layout.top(index)}px)` }}
+        >
+          {renderItem(item, index, enters(index))}
+        </div>,
+      );
+    }
   }
 
   return (
-    <div ref={listRef} className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-      {shown.map((row) => (
-        <div
-          key={row.key}
-          data-index={row.index}
-          ref={virtualizer.measureElement}
-          className="absolute top-0 left-0 w-full"
-          style={{ transform: `translateY(${row.start - virtualizer.options.scrollMargin}px)` }}
-        >
-          {renderItem(items[row.index], row.index, !entrance.scrolled && (entrance.indices?.has(row.index) ?? true))}
-        </div>
-      ))}
+    <div ref={listRef} className="relative w-full" style={{ height: layout.totalHeight() }}>
+      {cards}
     </div>
   );
 }

@@ -1,0 +1,183 @@
+import { fireEvent, render, waitFor } from "@testing-library/react";
+import { useRef } from "react";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { WindowedList } from "./windowed-list";
+
+// jsdom lays nothing out, so this fixture gives the boxes a browser would: the scrolling
+// element is VIEWPORT px tall with a HEADING above the list, each card is as tall as its
+// data-height says, and the list's box moves up as the element scrolls.
+const VIEWPORT = 500;
+const HEADING = 200;
+const ESTIMATE = 100;
+const GAP = 10;
+const OVERSCAN = 6;
+
+interface Card {
+  id: number;
+  height: number;
+}
+// Cards of 40, 70 and 130 px in turn: every one differs from the estimate.
+const heightOf = (index: number) => [40, 70, 130][index % 3];
+const cardsOf = (count: number): Card[] => Array.from({ length: count }, (_, id) => ({ id, height: heightOf(id) }));
+
+const saved = new Map<string, PropertyDescriptor | undefined>();
+function replace(name: "offsetHeight" | "clientHeight" | "getBoundingClientRect", descriptor: PropertyDescriptor) {
+  saved.set(name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name));
+  Object.defineProperty(HTMLElement.prototype, name, { configurable: true, ...descriptor });
+}
+beforeAll(() => {
+  replace("offsetHeight", {
+    get(this: HTMLElement) {
+      return Number(this.firstElementChild?.getAttribute("data-height") ?? 0);
+    },
+  });
+  replace("clientHeight", {
+    get(this: HTMLElement) {
+      return this.dataset.testid === "scroller" ? VIEWPORT : 0;
+    },
+  });
+  replace("getBoundingClientRect", {
+    value(this: HTMLElement) {
+      // The list is the scrolling element's one <div>, below the heading.
+      const scroller = this.parentElement;
+      const top = scroller?.dataset.testid === "scroller" && this.tagName === "DIV" ? HEADING - scroller.scrollTop : 0;
+      return { x: 0, y: top, left: 0, top, right: 800, bottom: top, width: 800, height: 0, toJSON: () => ({}) };
+    },
+  });
+});
+afterAll(() => {
+  for (const [name, descriptor] of saved) {
+    if (descriptor) Object.defineProperty(HTMLElement.prototype, name, descriptor);
+    else delete (HTMLElement.prototype as unknown as Record<string, unknown>)[name];
+  }
+});
+
+function Page({ cards }: { cards: Card[] }) {
+  const scrollRef = useRef<HTMLDivElement>(null);
+  return (
+    <div data-testid="scroller" ref={scrollRef}>
+      <h1>Cards</h1>
+      <WindowedList
+        items={cards}
+        getKey={(card) => String(card.id)}
+        scrollRef={scrollRef}
+        estimatedHeight={ESTIMATE}
+        gap={GAP}
+        renderItem={(card, index, enters) => (
+          <div data-height={card.height} data-card={index} data-enters={String(enters)}>
+            card {card.id}
+          </div>
+        )}
+      />
+    </div>
+  );
+}
+
+/** Renders the page; the list's first drawing comes before the scrolling element is attached. */
+function show(cards: Card[]) {
+  const view = render(<Page cards={cards} />);
+  return { ...view, scroller: view.getByTestId("scroller") };
+}
+
+const drawnIndices = (scroller: HTMLElement) =>
+  [...scroller.querySelectorAll<HTMLElement>("[data-card]")].map((card) => Number(card.dataset.card));
+const wrapperOf = (scroller: HTMLElement, index: number) =>
+  scroller.querySelector<HTMLElement>(`[data-card="${index}"]`)!.parentElement!;
+const translateOf = (element: HTMLElement) => Number(/translateY\((-?[\d.]+)px\)/.exec(element.style.transform)![1]);
+const entersOf = (scroller: HTMLElement, index: number) => wrapperOf(scroller, index).firstElementChild!.getAttribute("data-enters");
+/** The drawn cards that overlap the viewport, from where they are drawn. */
+const indicesInView = (scroller: HTMLElement) =>
+  drawnIndices(scroller).filter((index) => {
+    const top = translateOf(wrapperOf(scroller, index)) + HEADING - scroller.scrollTop;
+    const height = Number(wrapperOf(scroller, index).firstElementChild!.getAttribute("data-height"));
+    return top < VIEWPORT && top + height > 0;
+  });
+
+/** Each card's top when every card's true height is known. */
+function trueTops(cards: Card[]): number[] {
+  const tops: number[] = [];
+  let top = 0;
+  for (const card of cards) {
+    tops.push(top);
+    top += card.height + GAP;
+  }
+  return tops;
+}
+
+describe("WindowedList", () => {
+  it("draws the cards that fill the viewport and a few beyond, each at the sum of the heights above it", async () => {
+    const cards = cardsOf(1000);
+    const { scroller } = show(cards);
+    const tops = trueTops(cards);
+    // The list starts HEADING px down the viewport: the cards down to VIEWPORT - HEADING show.
+    const lastInView = tops.findIndex((top) => top >= VIEWPORT - HEADING) - 1;
+    await waitFor(() => expect(drawnIndices(scroller)).toEqual([...Array(lastInView + 1 + OVERSCAN).keys()]));
+    for (const index of drawnIndices(scroller)) expect(translateOf(wrapperOf(scroller, index))).toBe(tops[index]);
+
+    // The scroll bar spans the whole list: the measured cards at their heights, the rest estimated.
+    const drawn = drawnIndices(scroller).length;
+    const measuredHeight = cards.slice(0, drawn).reduce((sum, card) => sum + card.height, 0);
+    const list = scroller.lastElementChild as HTMLElement;
+    expect(list.style.height).toBe(`${measuredHeight + (1000 - drawn) * ESTIMATE + 999 * GAP}px`);
+  });
+
+  it("keeps the cards in view in place while the cards above them are measured", async () => {
+    const cards = cardsOf(1000);
+    const { scroller } = show(cards);
+    await waitFor(() => expect(drawnIndices(scroller)).toContain(0));
+    const measuredAtTop = new Set(drawnIndices(scroller));
+
+    // Far down, the viewport's top at card 500's top as laid out: the first cards measured, the
+    // cards from there on only estimated.
+    const target = 500;
+    const above = cards.slice(0, target);
+    const scrolledTo =
+      HEADING + above.reduce((sum, card) => sum + (measuredAtTop.has(card.id) ? card.height : ESTIMATE) + GAP, 0);
+    scroller.scrollTop = scrolledTo;
+    fireEvent.scroll(scroller);
+    await waitFor(() => expect(drawnIndices(scroller)).toContain(target));
+
+    // The overscan cards above it came out at their own heights, and the view moved with them.
+    const shift = cards.slice(target - OVERSCAN, target).reduce((sum, card) => sum + card.height - ESTIMATE, 0);
+    expect(shift).not.toBe(0);
+    expect(scroller.scrollTop).toBe(scrolledTo + shift);
+    expect(translateOf(wrapperOf(scroller, target)) - (scroller.scrollTop - HEADING)).toBe(0);
+    expect(drawnIndices(scroller)[0]).toBe(target - OVERSCAN);
+    expect(drawnIndices(scroller)).not.toContain(0);
+  });
+
+  it("lets the first window enter, shows cards reached by scrolling in place, and keeps a staying card's element", async () => {
+    const cards = cardsOf(1000);
+    const { scroller, rerender } = show(cards);
+    await waitFor(() => expect(drawnIndices(scroller).length).toBeGreaterThan(OVERSCAN));
+    const entering = drawnIndices(scroller).filter((index) => entersOf(scroller, index) === "true");
+    expect(entering).toEqual([...entering.keys()]);
+    expect(entering).toEqual(expect.arrayContaining(indicesInView(scroller)));
+    const lastDrawn = drawnIndices(scroller).at(-1)!;
+    const staying = wrapperOf(scroller, lastDrawn);
+
+    scroller.scrollTop = 400;
+    fireEvent.scroll(scroller);
+    await waitFor(() => expect(drawnIndices(scroller).at(-1)).toBeGreaterThan(lastDrawn));
+    const reached = drawnIndices(scroller).filter((index) => index > lastDrawn);
+    for (const index of reached) expect(entersOf(scroller, index)).toBe("false");
+    expect(wrapperOf(scroller, lastDrawn)).toBe(staying);
+
+    // A new list (a search, a tab) enters again, where the page stands.
+    const evens = cards.filter((card) => card.id % 2 === 0);
+    rerender(<Page cards={evens} />);
+    await waitFor(() => expect(scroller.querySelector("[data-card]")?.textContent).toBe("card 0"));
+    expect(drawnIndices(scroller).map((index) => wrapperOf(scroller, index).textContent)).toEqual(
+      drawnIndices(scroller).map((index) => `card ${evens[index].id}`),
+    );
+    const inView = indicesInView(scroller);
+    expect(inView.length).toBeGreaterThan(0);
+    for (const index of inView) expect(entersOf(scroller, index)).toBe("true");
+  });
+
+  it("draws nothing for an empty list", () => {
+    const { scroller } = show([]);
+    expect(drawnIndices(scroller)).toEqual([]);
+    expect((scroller.lastElementChild as HTMLElement).style.height).toBe("0px");
+  });
+});
