@@ -155,7 +155,9 @@ kitTest("a tilt card turns toward the pointer, lifts its layers, and settles fla
   const layer = page.getByText("RMA-2025-0042");
   assert.equal(await card.locator("..").evaluate((frame) => getComputedStyle(frame).perspective), "1000px");
   const box = await card.boundingBox();
-  await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2);
+  // 40 px inside the right edge: a turned card's near-side edge draws a few pixels further in,
+  // and a pointer at the very edge would leave the card as soon as it turned.
+  await page.mouse.move(box.x + box.width - 40, box.y + box.height / 2);
   const turned = await card.evaluate((element) => element.style.transform);
   assert.match(turned, /^rotateY\((\d+(\.\d+)?)deg\) rotateX\(-?\d+(\.\d+)?(e-\d+)?deg\)$/);
   assert.ok(Number(turned.match(/rotateY\(([\d.]+)deg/)[1]) > 5);
