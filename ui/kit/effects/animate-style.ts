@@ -28,18 +28,20 @@ function supportsLinearEasing(): boolean {
   return linearEasing;
 }
 
-const springs = new WeakMap<object, Timing>();
+const springs = new WeakMap<object, Map<number, Timing>>();
 /**
  * A spring as the animation library computes it, as one easing over a move of `distance`
- * units (its settling thresholds are in units). Kept per options object.
+ * units (its settling thresholds are in units). Kept per options object and distance.
  */
 export function springTiming(options: object, distance = 100): Timing {
-  let timing = springs.get(options);
+  let byDistance = springs.get(options);
+  if (!byDistance) springs.set(options, (byDistance = new Map()));
+  let timing = byDistance.get(distance);
   if (!timing) {
     const { ease, duration } = createGeneratorEasing({ ...options }, distance, spring);
     const ms = duration * 1000;
     timing = { duration: ms, easing: supportsLinearEasing() ? generateLinearEasing(ease, ms) : "ease-out" };
-    springs.set(options, timing);
+    byDistance.set(distance, timing);
   }
   return timing;
 }

@@ -1,7 +1,7 @@
 import { useRef, type HTMLAttributes } from "react";
-import { createGeneratorEasing, generateLinearEasing, spring } from "motion";
-import { DEFAULT_EASE, DEFAULT_SPRING, DEFAULT_TWEEN } from "../../theme/motion";
+import { DEFAULT_SPRING } from "../../theme/motion";
 import { writeRulesOnce } from "../../kit";
+import { springTiming, TWEEN } from "../../kit/effects/animate-style";
 
 export type CardEntranceProps = HTMLAttributes<HTMLDivElement> & {
   /** Seconds before the content starts to appear. */
@@ -13,26 +13,6 @@ export type CardEntranceProps = HTMLAttributes<HTMLDivElement> & {
 
 /** The rise: 20 px on the look's position spring. */
 const RISE_PX = 20;
-const FADE_EASING = `cubic-bezier(${DEFAULT_EASE.join(", ")})`;
-// Engines without the CSS `linear()` easing drop a rule that names it: they rise on a plain
-// eased curve of the spring's length instead of its overshoot.
-const PLAIN_RISE_EASING = "ease-out";
-
-let riseTiming: { easing: string; duration: number } | null = null;
-function rise(): { easing: string; duration: number } {
-  if (!riseTiming) {
-    const { ease, duration } = createGeneratorEasing({ ...DEFAULT_SPRING }, RISE_PX, spring);
-    const ms = duration * 1000;
-    let linear = false;
-    try {
-      linear = typeof CSS !== "undefined" && CSS.supports("animation-timing-function", "linear(0, 1)");
-    } catch {
-      linear = false;
-    }
-    riseTiming = { easing: linear ? generateLinearEasing(ease, ms) : PLAIN_RISE_EASING, duration: ms };
-  }
-  return riseTiming;
-}
 
 // Both animations as one stylesheet rule, written into the document once, the first time a
 // card enters. The browser starts a card's animations while it resolves the card's style: a
@@ -44,12 +24,12 @@ const RISE_NAME = "card-entrance-rise";
 
 /** The rule the entering cards follow, as written into the document. */
 export function cardEntranceRules(): string {
-  const { easing, duration } = rise();
+  const rise = springTiming(DEFAULT_SPRING, RISE_PX);
   return (
     `@keyframes ${FADE_NAME} { from { opacity: 0; } to { opacity: 1; } }\n` +
     `@keyframes ${RISE_NAME} { from { transform: translateY(${RISE_PX}px); } to { transform: translateY(0px); } }\n` +
-    `[${ENTERING_ATTRIBUTE}] { animation: ${FADE_NAME} ${DEFAULT_TWEEN.duration * 1000}ms ${FADE_EASING} backwards, ` +
-    `${RISE_NAME} ${duration}ms ${easing} backwards; }`
+    `[${ENTERING_ATTRIBUTE}] { animation: ${FADE_NAME} ${TWEEN.duration}ms ${TWEEN.easing} backwards, ` +
+    `${RISE_NAME} ${rise.duration}ms ${rise.easing} backwards; }`
   );
 }
 
