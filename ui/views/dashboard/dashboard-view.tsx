@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useLayoutEffect, useState, type ReactNode } from "react";
 import {
   CircleCheckBig,
   Clock,
@@ -27,7 +27,10 @@ export function DashboardView() {
   const [stats, setStats] = useState<DashboardStats>({});
   const [loading, setLoading] = useState(true);
 
-  useEffect(() => {
+  // Sent as the view is put into the page, before the browser lays it out and paints it: the
+  // answers then travel while the first frame is drawn, where an effect would send them only
+  // after that frame, and the figures would wait for a full frame more.
+  useLayoutEffect(() => {
     let shown = true;
     // The four records land together, so the page never shows a partial set.
     void loadDashboardStats().then((loaded) => {
