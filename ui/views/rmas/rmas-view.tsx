@@ -13,7 +13,7 @@ import { reportFailure } from "../shared/report-failure";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
-import { WindowedList } from "../shared/windowed-list";
+import { CARD_GAP, WindowedList } from "../shared/windowed-list";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -25,8 +25,6 @@ const STATUS_TABS = [
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
 const RMA_CARD_HEIGHT = 98;
-// 0.75rem between cards.
-const CARD_GAP = 12;
 const rmaKey = (rma: RmaRecord) => String(rma.id);
 
 /**
@@ -94,12 +92,11 @@ export function RmasView() {
               scrollRef={scrollRef}
               estimatedHeight={RMA_CARD_HEIGHT}
               gap={CARD_GAP}
-              renderItem={(rma, index, enters) => (
+              renderItem={(rma, index) => (
                 <RmaCard
                   rma={rma}
                   days={daysLeft(rma.expiresAt)}
                   index={index}
-                  enters={enters}
                   onOpen={details.open}
                   onReceive={receipt.open}
                 />
