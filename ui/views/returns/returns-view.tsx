@@ -4,7 +4,6 @@ import {
   Button,
   EmptyState,
   Entrance,
-  FadeIn,
   Input,
   LoadingSpinner,
   Modal,
@@ -21,6 +20,7 @@ import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useReturnList } from "./use-return-list";
 import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { ListFadeIn } from "../shared/list-fade-in";
 
 // Only the statuses of a return's way in have tabs; the filters panel offers all ten.
 const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = [
@@ -155,7 +155,7 @@ const ReturnsContent = memo(function ReturnsContent({ loading, returns, scrollRe
   if (loading) return <LoadingSpinner />;
   if (returns.length === 0) return <EmptyState icon={Package}>No returns found</EmptyState>;
   return (
-    <FadeIn delay={0.2}>
+    <ListFadeIn delay={0.2}>
       {/* Only the cards in and near view are drawn: a hundred cards are too many to build at once. */}
       <WindowedList
         items={returns}
@@ -165,6 +165,6 @@ const ReturnsContent = memo(function ReturnsContent({ loading, returns, scrollRe
         gap={CARD_GAP}
         renderItem={(record, index) => <ReturnCard record={record} index={index} onOpen={onOpen} />}
       />
-    </FadeIn>
+    </ListFadeIn>
   );
 });

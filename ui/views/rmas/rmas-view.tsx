@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { FileCheck } from "lucide-react";
 import { rmasApi } from "../../api";
-import { EmptyState, Entrance, FadeIn, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
+import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
 import type { RmaRecord } from "../../model";
 import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
@@ -14,6 +14,7 @@ import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { ListFadeIn } from "../shared/list-fade-in";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -84,7 +85,7 @@ export function RmasView() {
         ) : filtered.length === 0 ? (
           <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
         ) : (
-          <FadeIn delay={0.2}>
+          <ListFadeIn delay={0.2}>
             {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
             <WindowedList
               items={filtered}
@@ -102,7 +103,7 @@ export function RmasView() {
                 />
               )}
             />
-          </FadeIn>
+          </ListFadeIn>
         )}
       </PageScaffold>
 

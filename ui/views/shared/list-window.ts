@@ -30,6 +30,12 @@ export class ListWindow<Item> {
   private readonly attached = new Set<HTMLElement>();
   private drawing: Drawing<Item> | null = null;
   private resizes: ResizeObserver | null = null;
+  // Whether the browser reports sizes after its own layout. Then nothing here reads a size or
+  // a place before the first such report: a read while the new page is not laid out yet makes
+  // the browser lay it out in the middle of the script, and again once the cards are added.
+  private readonly observing = typeof ResizeObserver !== "undefined";
+  /** Whether the scrolling element has been read once. */
+  private viewportRead = false;
 
   constructor(private readonly redraw: () => void) {}
 
@@ -46,6 +52,10 @@ export class ListWindow<Item> {
 
   rangeOf(layout: ListLayout): CardRange | null {
     const { scrollTop, height, listTop } = this.viewport;
+    // Until the first report, the list is taken to start at the top of a viewport as tall as
+    // the window: that draws at least the cards the viewport can show, and the report that
+    // follows, before the first paint, takes away those it cannot.
+    if (!this.viewportRead && this.observing) return cardsInView(layout, 0, window.innerHeight, OVERSCAN);
     return cardsInView(layout, scrollTop - listTop, height, OVERSCAN);
   }
 
@@ -68,6 +78,11 @@ export class ListWindow<Item> {
    */
   afterDrawing(drawing: Drawing<Item>): void {
     this.drawing = drawing;
+    // The new cards' heights and the first viewport come from the observer, after layout.
+    if (this.observing && !this.viewportRead) {
+      this.unmeasured.clear();
+      return;
+    }
     let moved = false;
     if (this.unmeasured.size > 0) {
       const heights: Array<[HTMLElement, number]> = [];
@@ -92,7 +107,7 @@ export class ListWindow<Item> {
     this.observer()?.observe(scroller);
     // A scrolling element attached after the list's first drawing is first read here.
     if (this.drawing && !this.drawing.scroller) this.drawing = { ...this.drawing, scroller };
-    if (this.readViewport(true)) this.redraw();
+    if (!this.observing && this.readViewport(true)) this.redraw();
     return () => {
       scroller.removeEventListener("scroll", onScroll);
       this.resizes?.unobserve(scroller);
@@ -111,6 +126,7 @@ export class ListWindow<Item> {
     const scroller = drawing?.scroller;
     if (!drawing || !scroller) return false;
     const viewport = this.viewport;
+    this.viewportRead = true;
     viewport.scrollTop = scroller.scrollTop;
     viewport.height = scroller.clientHeight;
     // The list starts below the page's heading, tabs and tiles; their height changes with the
@@ -165,8 +181,9 @@ export class ListWindow<Item> {
           heights.push([element, box ? Math.round(box.blockSize) : element.offsetHeight]);
         }
         const moved = this.takeHeights(heights);
-        // Drawn before the browser paints, so moved cards never show at their old places.
-        if (this.readViewport(false) || moved) flushSync(this.redraw);
+        // Drawn before the browser paints, so moved cards never show at their old places. The
+        // page is laid out here, so where the list starts is read at no cost.
+        if (this.readViewport(true) || moved) flushSync(this.redraw);
       });
       // Cards drawn before a stop and a new start (a remount) are watched again.
       for (const element of this.attached) this.resizes.observe(element);
