@@ -88,4 +88,5 @@ test("a card scrolled to before its turn stays hidden until it, and an early car
   });
   await page.getByTestId("return-card").filter({ hasText: first }).waitFor({ state: "attached", ...WAIT });
   assert.deepEqual(await entranceOf(first), { opacity: "1", animations: 0, notBegun: 0 });
+  assert.deepEqual(page.pageErrors, [], "no uncaught errors on the page");
 });

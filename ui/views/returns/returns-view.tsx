@@ -33,7 +33,7 @@ const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = 
 ];
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
-const RETURN_CARD_HEIGHT = 98;
+const RETURN_CARD_HEIGHT = 94;
 const returnKey = (record: ReturnRecord) => String(record.id);
 
 /** The returns the service holds, filtered and searched by the service itself. */
