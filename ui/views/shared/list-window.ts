@@ -5,6 +5,10 @@ import { cardsInView, ListLayout, sameRange, scrollShiftFor, type CardRange } fr
 // band, and for Tab to reach the next card's button, which the browser then scrolls into view.
 export const OVERSCAN = 6;
 
+// What Tab can move the focus to.
+const TABBABLE =
+  'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
 /** What the last drawing showed, as the measuring and scrolling steps need it. */
 export interface Drawing<Item> {
   items: readonly Item[];
@@ -36,6 +40,8 @@ export class ListWindow<Item> {
   private readonly observing = typeof ResizeObserver !== "undefined";
   /** Whether the scrolling element has been read once. */
   private viewportRead = false;
+  /** Cards drawn beyond the window's edges so that Tab finds the next control; scrolling clears them. */
+  private readonly reach = { before: 0, after: 0 };
 
   constructor(private readonly redraw: () => void) {}
 
@@ -55,8 +61,39 @@ export class ListWindow<Item> {
     // Until the first report, the list is taken to start at the top of a viewport as tall as
     // the window: that draws at least the cards the viewport can show, and the report that
     // follows, before the first paint, takes away those it cannot.
-    if (!this.viewportRead && this.observing) return cardsInView(layout, 0, window.innerHeight, OVERSCAN);
-    return cardsInView(layout, scrollTop - listTop, height, OVERSCAN);
+    const range =
+      !this.viewportRead && this.observing
+        ? cardsInView(layout, 0, window.innerHeight, OVERSCAN)
+        : cardsInView(layout, scrollTop - listTop, height, OVERSCAN);
+    if (range === null) return null;
+    return {
+      first: Math.max(range.first - this.reach.before, 0),
+      last: Math.min(range.last + this.reach.after, layout.count - 1),
+    };
+  }
+
+  /**
+   * Called as Tab (`forward`) or Shift+Tab is pressed on `from` inside the list, before the
+   * browser moves the focus. When `from` is the last (first) control of the drawn cards, draws
+   * further cards until one holds a control or the list ends, so that the focus goes on to the
+   * next card's control as it would if every card were in the document.
+   */
+  reachPast(from: Element, forward: boolean): void {
+    const list = this.drawing?.list;
+    if (!list) return;
+    const edge = () => {
+      const controls = list.querySelectorAll(TABBABLE);
+      return forward ? controls[controls.length - 1] : controls[0];
+    };
+    while (edge() === from) {
+      const drawing = this.drawing;
+      if (!drawing?.range) return;
+      const { first, last } = drawing.range;
+      if (forward ? last >= drawing.layout.count - 1 : first <= 0) return;
+      if (forward) this.reach.after += OVERSCAN;
+      else this.reach.before += OVERSCAN;
+      flushSync(this.redraw);
+    }
   }
 
   /** A card's element as drawn: measured before the browser paints it, then watched for resizes. */
@@ -127,6 +164,7 @@ export class ListWindow<Item> {
     if (!drawing || !scroller) return false;
     const viewport = this.viewport;
     this.viewportRead = true;
+    if (scroller.scrollTop !== viewport.scrollTop) this.reach.before = this.reach.after = 0;
     viewport.scrollTop = scroller.scrollTop;
     viewport.height = scroller.clientHeight;
     // The list starts below the page's heading, tabs and tiles; their height changes with the

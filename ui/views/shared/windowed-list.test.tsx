@@ -1,4 +1,5 @@
 import { fireEvent, render, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { useRef } from "react";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import { CardEntrance, cardEntranceMs } from "./card-entrance";
@@ -55,7 +56,7 @@ afterAll(() => {
   }
 });
 
-function Page({ cards }: { cards: Card[] }) {
+function Page({ cards, controlEvery }: { cards: Card[]; controlEvery?: number }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   return (
     <div data-testid="scroller" ref={scrollRef}>
@@ -68,7 +69,10 @@ function Page({ cards }: { cards: Card[] }) {
         gap={GAP}
         renderItem={(card, index) => (
           <div data-height={card.height} data-card={index}>
-            <CardEntrance delay={index * STAGGER}>card {card.id}</CardEntrance>
+            <CardEntrance delay={index * STAGGER}>
+              card {card.id}
+              {controlEvery !== undefined && card.id % controlEvery === 0 && <button>open {card.id}</button>}
+            </CardEntrance>
           </div>
         )}
       />
@@ -219,6 +223,24 @@ describe("WindowedList", () => {
       if (expected === null) expect(delayOf(scroller, index)).toBeNull();
       else expect(delayOf(scroller, index)).toBeCloseTo(expected, 6);
     }
+  });
+
+  it("lets Tab and Shift+Tab reach the next card's control when it lies beyond the drawn cards", async () => {
+    const user = userEvent.setup();
+    const cards = cardsOf(1000);
+    const view = render(<Page cards={cards} controlEvery={40} />);
+    const scroller = view.getByTestId("scroller");
+    await waitFor(() => expect(drawnIndices(scroller).length).toBeGreaterThan(OVERSCAN));
+    // Only the first control is drawn; the next is 40 cards down, well past the window.
+    expect(drawnIndices(scroller).at(-1)).toBeLessThan(40);
+    view.getByRole("button", { name: "open 0" }).focus();
+
+    await user.tab();
+    expect(document.activeElement?.textContent).toBe("open 40");
+    await user.tab();
+    expect(document.activeElement?.textContent).toBe("open 80");
+    await user.tab({ shift: true });
+    expect(document.activeElement?.textContent).toBe("open 40");
   });
 
   it("draws nothing for an empty list", () => {

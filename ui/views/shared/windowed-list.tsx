@@ -74,7 +74,16 @@ export function WindowedList<Item>({ items, getKey, scrollRef, estimatedHeight, 
   }
 
   return (
-    <div ref={listRef} className="relative w-full" style={{ height: layout.totalHeight() }}>
+    <div
+      ref={listRef}
+      className="relative w-full"
+      style={{ height: layout.totalHeight() }}
+      onKeyDown={(event) => {
+        if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey) {
+          listWindow.reachPast(event.target as Element, !event.shiftKey);
+        }
+      }}
+    >
       <ListEntrance.Provider value={clock}>{cards}</ListEntrance.Provider>
     </div>
   );
