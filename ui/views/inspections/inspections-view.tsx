@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { ClipboardCheck } from "lucide-react";
 import { inspectionsApi, returnsApi } from "../../api";
 import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
@@ -14,12 +14,17 @@ import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useListWithAwaiting } from "../shared/use-list-with-awaiting";
+import { CARD_GAP, WindowedList } from "../shared/windowed-list";
 
 const GRADE_TABS = [{ label: "All", value: "" }, ...GRADES.map((grade) => ({ label: `Grade ${grade}`, value: grade }))];
 
 // Module-level so that the list hook sees the same functions on every drawing.
 const fetchInspections = () => inspectionsApi.list({ limit: 100 });
 const fetchAwaitingInspection = () => returnsApi.getAwaitingInspection();
+
+// A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
+const INSPECTION_CARD_HEIGHT = 90;
+const inspectionKey = (inspection: InspectionRecord) => String(inspection.id);
 
 /**
  * The inspections page: the queue of received returns, and the recorded inspections.
@@ -38,6 +43,7 @@ export function InspectionsView() {
   const [gradeTab, setGradeTab] = useState("");
   const details = useDialog<InspectionRecord>();
   const inspection = useDialog<ReturnRecord>();
+  const scrollRef = useRef<HTMLDivElement>(null);
 
   const filtered = useMemo(
     () => filterInspections(inspections, searchText, gradeTab),
@@ -47,7 +53,7 @@ export function InspectionsView() {
   const toggleGrade = useCallback((grade: string) => setGradeTab((current) => (current === grade ? "" : grade)), []);
 
   return (
-    <PageScaffold title="Inspections" description="Inspect returned items and assess condition">
+    <PageScaffold title="Inspections" description="Inspect returned items and assess condition" scrollRef={scrollRef}>
       {awaiting.length > 0 && (
         <Entrance delay={0.1} className="mb-8">
           <InspectionQueue awaiting={awaiting} onInspect={inspection.open} />
@@ -71,15 +77,17 @@ export function InspectionsView() {
       ) : filtered.length === 0 ? (
         <EmptyState icon={ClipboardCheck}>No inspections found</EmptyState>
       ) : (
-        <ListFadeIn className="space-y-3">
-          {filtered.map((inspection, index) => (
-            <InspectionCard
-              key={inspection.id}
-              inspection={inspection}
-              index={index}
-              onOpen={details.open}
-            />
-          ))}
+        <ListFadeIn>
+          <WindowedList
+            items={filtered}
+            getKey={inspectionKey}
+            scrollRef={scrollRef}
+            estimatedHeight={INSPECTION_CARD_HEIGHT}
+            gap={CARD_GAP}
+            renderItem={(inspection, index) => (
+              <InspectionCard inspection={inspection} index={index} onOpen={details.open} />
+            )}
+          />
         </ListFadeIn>
       )}
 

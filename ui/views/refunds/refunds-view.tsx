@@ -1,4 +1,4 @@
-import { useCallback, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { DollarSign } from "lucide-react";
 import { refundsApi, returnsApi } from "../../api";
 import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
@@ -17,6 +17,7 @@ import { reportFailure } from "../shared/report-failure";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useListWithAwaiting } from "../shared/use-list-with-awaiting";
+import { CARD_GAP, WindowedList } from "../shared/windowed-list";
 
 // FAILED and CANCELLED refunds have no tab of their own: they show under "All" only.
 const STATUS_TABS = [
@@ -31,6 +32,10 @@ export const DENIAL_REASON = "Denied via UI";
 // Module-level so that the list hook sees the same functions on every drawing.
 const fetchRefunds = () => refundsApi.list({ limit: 100 });
 const fetchAwaitingRefund = () => returnsApi.getAwaitingRefund();
+
+// A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
+const REFUND_CARD_HEIGHT = 94;
+const refundKey = (refund: RefundRecord) => String(refund.id);
 
 /**
  * The refunds page: figures, the returns awaiting a refund decision, and the refunds.
@@ -50,9 +55,12 @@ export function RefundsView() {
   const details = useDialog<RefundRecord>();
   const approval = useDialog<ReturnRecord>();
   const payment = useDialog<RefundRecord>();
+  const scrollRef = useRef<HTMLDivElement>(null);
 
-  const filtered = filterRefunds(refunds, searchText, statusTab);
-  const figures = refundFigures(refunds, awaiting.length);
+  // A new filtered list only when its inputs change: the windowed list staggers the cards of
+  // each new list anew.
+  const filtered = useMemo(() => filterRefunds(refunds, searchText, statusTab), [refunds, searchText, statusTab]);
+  const figures = useMemo(() => refundFigures(refunds, awaiting.length), [refunds, awaiting.length]);
 
   // No busy state on purpose: a second press (confirmed again) sends another denial.
   const deny = useCallback(
@@ -67,7 +75,7 @@ export function RefundsView() {
   );
 
   return (
-    <PageScaffold title="Refunds" description="Approve and process customer refunds">
+    <PageScaffold title="Refunds" description="Approve and process customer refunds" scrollRef={scrollRef}>
       <Entrance delay={0.1} className="mb-6">
         <RefundFigureTiles figures={figures} />
       </Entrance>
@@ -91,16 +99,17 @@ export function RefundsView() {
       ) : filtered.length === 0 ? (
         <EmptyState icon={DollarSign}>No refunds found</EmptyState>
       ) : (
-        <ListFadeIn className="space-y-3">
-          {filtered.map((refund, index) => (
-            <RefundCard
-              key={refund.id}
-              refund={refund}
-              index={index}
-              onOpen={details.open}
-              onProcess={payment.open}
-            />
-          ))}
+        <ListFadeIn>
+          <WindowedList
+            items={filtered}
+            getKey={refundKey}
+            scrollRef={scrollRef}
+            estimatedHeight={REFUND_CARD_HEIGHT}
+            gap={CARD_GAP}
+            renderItem={(refund, index) => (
+              <RefundCard refund={refund} index={index} onOpen={details.open} onProcess={payment.open} />
+            )}
+          />
         </ListFadeIn>
       )}
 

@@ -1,10 +1,9 @@
-import { memo, useEffect, useRef, useState } from "react";
+import { memo, useEffect, useRef, useState, type RefObject } from "react";
 import { ChevronDown, Funnel, Package, Plus, Search } from "lucide-react";
 import {
   Button,
   EmptyState,
   Entrance,
-  FadeIn,
   Input,
   LoadingSpinner,
   Modal,
@@ -20,6 +19,8 @@ import { ReturnsFiltersPanel } from "./returns-filters-panel";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useReturnList } from "./use-return-list";
+import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { ListFadeIn } from "../shared/list-fade-in";
 
 // Only the statuses of a return's way in have tabs; the filters panel offers all ten.
 const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = [
@@ -30,6 +31,10 @@ const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = 
   { label: "Received", value: "RECEIVED" },
   { label: "Inspecting", value: "INSPECTING" },
 ];
+
+// A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
+const RETURN_CARD_HEIGHT = 94;
+const returnKey = (record: ReturnRecord) => String(record.id);
 
 /** The returns the service holds, filtered and searched by the service itself. */
 export function ReturnsView() {
@@ -43,6 +48,7 @@ export function ReturnsView() {
   // Kept beside the state for callbacks that outlive a drawing: a creation may finish after
   // its dialog has gone and must reload with the filter of that moment.
   const statusRef = useRef<ReturnStatus | "">("");
+  const scrollRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     void fetchList("");
@@ -65,6 +71,7 @@ export function ReturnsView() {
       <PageScaffold
         title="Returns"
         description="Manage return requests and processing"
+        scrollRef={scrollRef}
         action={
           <Button size="md" onClick={() => creation.open(true)}>
             <Plus className="h-4 w-4" />
@@ -112,7 +119,7 @@ export function ReturnsView() {
           {filtersOpen && <ReturnsFiltersPanel key="filters" status={statusFilter} onStatusChange={changeStatus} />}
         </Presence>
 
-        <ReturnsContent loading={loading} returns={returns} onOpen={details.open} />
+        <ReturnsContent loading={loading} returns={returns} scrollRef={scrollRef} onOpen={details.open} />
       </PageScaffold>
 
       <Modal
@@ -138,19 +145,26 @@ export function ReturnsView() {
 interface ReturnsContentProps {
   loading: boolean;
   returns: ReturnRecord[];
+  scrollRef: RefObject<HTMLDivElement | null>;
   onOpen: (record: ReturnRecord) => void;
 }
 
 // Typing in the search field redraws the page but changes nothing here: the list is the
 // service's last answer, so the cards are left alone until a search or filter lands.
-const ReturnsContent = memo(function ReturnsContent({ loading, returns, onOpen }: ReturnsContentProps) {
+const ReturnsContent = memo(function ReturnsContent({ loading, returns, scrollRef, onOpen }: ReturnsContentProps) {
   if (loading) return <LoadingSpinner />;
   if (returns.length === 0) return <EmptyState icon={Package}>No returns found</EmptyState>;
   return (
-    <FadeIn className="space-y-3" delay={0.2}>
-      {returns.map((record, index) => (
-        <ReturnCard key={String(record.id)} record={record} index={index} onOpen={onOpen} />
-      ))}
-    </FadeIn>
+    <ListFadeIn delay={0.2}>
+      {/* Only the cards in and near view are drawn: a hundred cards are too many to build at once. */}
+      <WindowedList
+        items={returns}
+        getKey={returnKey}
+        scrollRef={scrollRef}
+        estimatedHeight={RETURN_CARD_HEIGHT}
+        gap={CARD_GAP}
+        renderItem={(record, index) => <ReturnCard record={record} index={index} onOpen={onOpen} />}
+      />
+    </ListFadeIn>
   );
 });

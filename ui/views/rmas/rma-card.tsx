@@ -19,8 +19,6 @@ export interface RmaCardProps {
   /** Whole days until expiry, derived by the view at every drawing. */
   days: number;
   index: number;
-  /** False for a card that comes into view by scrolling rather than with the list. */
-  enters?: boolean;
   onOpen: (rma: RmaRecord) => void;
   onReceive: (rma: RmaRecord) => void;
 }
@@ -30,14 +28,13 @@ export interface RmaCardProps {
  * redraws only when its record, countdown or place changes, so a keystroke of search over a
  * long list redraws the list, not every card in it.
  */
-export const RmaCard = memo(function RmaCard({ rma, days, index, enters, onOpen, onReceive }: RmaCardProps) {
+export const RmaCard = memo(function RmaCard({ rma, days, index, onOpen, onReceive }: RmaCardProps) {
   const style = lookupCode(RMA_STATUS_STYLES, rma.status);
   const StatusIcon = lookupCode(RMA_STATUS_ICONS, rma.status);
   const active = rma.status === "ACTIVE";
   return (
     <ListCard
       index={index}
-      enters={enters}
       beam={active ? { size: 150, ...activeRmaBeam(days) } : undefined}
       onOpen={() => onOpen(rma)}
       testId="rma-card"

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { FileCheck } from "lucide-react";
 import { rmasApi } from "../../api";
-import { EmptyState, Entrance, FadeIn, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
+import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
 import type { RmaRecord } from "../../model";
 import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
@@ -13,7 +13,8 @@ import { reportFailure } from "../shared/report-failure";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
-import { WindowedList } from "../shared/windowed-list";
+import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { ListFadeIn } from "../shared/list-fade-in";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -25,8 +26,6 @@ const STATUS_TABS = [
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
 const RMA_CARD_HEIGHT = 98;
-// 0.75rem between cards.
-const CARD_GAP = 12;
 const rmaKey = (rma: RmaRecord) => String(rma.id);
 
 /**
@@ -86,7 +85,7 @@ export function RmasView() {
         ) : filtered.length === 0 ? (
           <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
         ) : (
-          <FadeIn delay={0.2}>
+          <ListFadeIn delay={0.2}>
             {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
             <WindowedList
               items={filtered}
@@ -94,18 +93,17 @@ export function RmasView() {
               scrollRef={scrollRef}
               estimatedHeight={RMA_CARD_HEIGHT}
               gap={CARD_GAP}
-              renderItem={(rma, index, enters) => (
+              renderItem={(rma, index) => (
                 <RmaCard
                   rma={rma}
                   days={daysLeft(rma.expiresAt)}
                   index={index}
-                  enters={enters}
                   onOpen={details.open}
                   onReceive={receipt.open}
                 />
               )}
             />
-          </FadeIn>
+          </ListFadeIn>
         )}
       </PageScaffold>
 

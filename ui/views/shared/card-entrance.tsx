@@ -1,10 +1,14 @@
-import { useRef, type HTMLAttributes } from "react";
+import { createContext, useContext, useRef, type HTMLAttributes } from "react";
 import { DEFAULT_SPRING } from "../../theme/motion";
 import { writeRulesOnce } from "../../kit";
 import { springTiming, TWEEN } from "../../kit/effects/animate-style";
+import { entranceDelayAt, type EntranceClock } from "./entrance-clock";
 
 export type CardEntranceProps = HTMLAttributes<HTMLDivElement> & {
-  /** Seconds before the content starts to appear. */
+  /**
+   * Seconds before the content starts to appear, counted from the list's entrance (see
+   * `ListEntrance`), or from the card's first drawing in a list without one.
+   */
   delay: number;
   /** False: the content shows in place at once, without the rise. */
   enters?: boolean;
@@ -21,6 +25,20 @@ const RISE_PX = 20;
 const ENTERING_ATTRIBUTE = "data-card-entrance";
 const FADE_NAME = "card-entrance-fade";
 const RISE_NAME = "card-entrance-rise";
+
+/**
+ * The entrance clock of the list the cards are drawn in. A list that draws its cards at
+ * different moments (a windowed list, as the operator scrolls) gives them its clock, so that a
+ * card drawn late takes the part of its entrance that is still to come.
+ */
+export const ListEntrance = createContext<EntranceClock | null>(null);
+
+let entranceMs: number | undefined;
+/** How long a card's entrance runs: the longer of the fade and the rise. */
+export function cardEntranceMs(): number {
+  entranceMs ??= Math.max(TWEEN.duration, springTiming(DEFAULT_SPRING, RISE_PX).duration);
+  return entranceMs;
+}
 
 /** The rule the entering cards follow, as written into the document. */
 export function cardEntranceRules(): string {
@@ -42,16 +60,21 @@ export function cardEntranceRules(): string {
  * their first frame through the delay, so a card never shows in place before it enters.
  */
 export function CardEntrance({ delay, enters = true, style, ...props }: CardEntranceProps) {
-  // Only the first drawing enters: a card that stays in the list keeps its place and look
+  const clock = useContext(ListEntrance);
+  // Only the first drawing decides: a card that stays in the list keeps its place and look
   // (a later delay on a finished animation would hide the card again until it had passed).
-  const entersAtFirst = useRef(enters);
-  const delayAtFirst = useRef(delay);
-  if (!entersAtFirst.current) return <div style={style} {...props} />;
+  // Null: the card shows in place.
+  const delayAtFirst = useRef<number | null | undefined>(undefined);
+  if (delayAtFirst.current === undefined) {
+    const turnMs = delay * 1000;
+    delayAtFirst.current = !enters ? null : clock ? entranceDelayAt(turnMs, clock.elapsed(), cardEntranceMs()) : turnMs;
+  }
+  if (delayAtFirst.current === null) return <div style={style} {...props} />;
   if (typeof document !== "undefined") writeRulesOnce(document, "card-entrance", cardEntranceRules);
   return (
     <div
       {...{ [ENTERING_ATTRIBUTE]: "" }}
-      style={{ ...style, animationDelay: `${delayAtFirst.current * 1000}ms` }}
+      style={{ ...style, animationDelay: `${delayAtFirst.current}ms` }}
       {...props}
     />
   );

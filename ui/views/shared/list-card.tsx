@@ -5,8 +5,6 @@ import { CardEntrance } from "./card-entrance";
 export interface ListCardProps {
   /** Place in the list: the content enters 0.05 s after the card before it. */
   index: number;
-  /** False for a card that comes into view by scrolling: it shows in place at once. */
-  enters?: boolean;
   /** A beam running round the card's edge, or none. */
   beam?: BorderBeamProps;
   onOpen: () => void;
@@ -23,7 +21,7 @@ const CARD_CLASSES =
  * The tilting card of a page's list: the whole card opens the record's details, its border
  * lights up under the pointer, and its content is a column that becomes a row from 768 px.
  */
-export function ListCard({ index, enters, beam, onOpen, testId, children }: ListCardProps) {
+export function ListCard({ index, beam, onOpen, testId, children }: ListCardProps) {
   return (
     <TiltContainer containerClassName="py-1" className="w-full">
       <TiltBody onClick={onOpen} className={CARD_CLASSES}>
@@ -31,7 +29,6 @@ export function ListCard({ index, enters, beam, onOpen, testId, children }: List
         <CardEntrance
           data-testid={testId}
           delay={index * 0.05}
-          enters={enters}
           className="flex flex-col gap-4 transform-3d md:flex-row md:items-center"
         >
           {children}

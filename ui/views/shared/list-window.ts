@@ -5,6 +5,10 @@ import { cardsInView, ListLayout, sameRange, scrollShiftFor, type CardRange } fr
 // band, and for Tab to reach the next card's button, which the browser then scrolls into view.
 export const OVERSCAN = 6;
 
+// What Tab can move the focus to.
+const TABBABLE =
+  'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
 /** What the last drawing showed, as the measuring and scrolling steps need it. */
 export interface Drawing<Item> {
   items: readonly Item[];
@@ -30,6 +34,14 @@ export class ListWindow<Item> {
   private readonly attached = new Set<HTMLElement>();
   private drawing: Drawing<Item> | null = null;
   private resizes: ResizeObserver | null = null;
+  // Whether the browser reports sizes after its own layout. Then nothing here reads a size or
+  // a place before the first such report: a read while the new page is not laid out yet makes
+  // the browser lay it out in the middle of the script, and again once the cards are added.
+  private readonly observing = typeof ResizeObserver !== "undefined";
+  /** Whether the scrolling element has been read once. */
+  private viewportRead = false;
+  /** Cards drawn beyond the window's edges so that Tab finds the next control; scrolling clears them. */
+  private readonly reach = { before: 0, after: 0 };
 
   constructor(private readonly redraw: () => void) {}
 
@@ -46,7 +58,42 @@ export class ListWindow<Item> {
 
   rangeOf(layout: ListLayout): CardRange | null {
     const { scrollTop, height, listTop } = this.viewport;
-    return cardsInView(layout, scrollTop - listTop, height, OVERSCAN);
+    // Until the first report, the list is taken to start at the top of a viewport as tall as
+    // the window: that draws at least the cards the viewport can show, and the report that
+    // follows, before the first paint, takes away those it cannot.
+    const range =
+      !this.viewportRead && this.observing
+        ? cardsInView(layout, 0, window.innerHeight, OVERSCAN)
+        : cardsInView(layout, scrollTop - listTop, height, OVERSCAN);
+    if (range === null) return null;
+    return {
+      first: Math.max(range.first - this.reach.before, 0),
+      last: Math.min(range.last + this.reach.after, layout.count - 1),
+    };
+  }
+
+  /**
+   * Called as Tab (`forward`) or Shift+Tab is pressed on `from` inside the list, before the
+   * browser moves the focus. When `from` is the last (first) control of the drawn cards, draws
+   * further cards until one holds a control or the list ends, so that the focus goes on to the
+   * next card's control as it would if every card were in the document.
+   */
+  reachPast(from: Element, forward: boolean): void {
+    const list = this.drawing?.list;
+    if (!list) return;
+    const edge = () => {
+      const controls = list.querySelectorAll(TABBABLE);
+      return forward ? controls[controls.length - 1] : controls[0];
+    };
+    while (edge() === from) {
+      const drawing = this.drawing;
+      if (!drawing?.range) return;
+      const { first, last } = drawing.range;
+      if (forward ? last >= drawing.layout.count - 1 : first <= 0) return;
+      if (forward) this.reach.after += OVERSCAN;
+      else this.reach.before += OVERSCAN;
+      flushSync(this.redraw);
+    }
   }
 
   /** A card's element as drawn: measured before the browser paints it, then watched for resizes. */
@@ -68,6 +115,11 @@ export class ListWindow<Item> {
    */
   afterDrawing(drawing: Drawing<Item>): void {
     this.drawing = drawing;
+    // The new cards' heights and the first viewport come from the observer, after layout.
+    if (this.observing && !this.viewportRead) {
+      this.unmeasured.clear();
+      return;
+    }
     let moved = false;
     if (this.unmeasured.size > 0) {
       const heights: Array<[HTMLElement, number]> = [];
@@ -92,7 +144,7 @@ export class ListWindow<Item> {
     this.observer()?.observe(scroller);
     // A scrolling element attached after the list's first drawing is first read here.
     if (this.drawing && !this.drawing.scroller) this.drawing = { ...this.drawing, scroller };
-    if (this.readViewport(true)) this.redraw();
+    if (!this.observing && this.readViewport(true)) this.redraw();
     return () => {
       scroller.removeEventListener("scroll", onScroll);
       this.resizes?.unobserve(scroller);
@@ -111,6 +163,8 @@ export class ListWindow<Item> {
     const scroller = drawing?.scroller;
     if (!drawing || !scroller) return false;
     const viewport = this.viewport;
+    this.viewportRead = true;
+    if (scroller.scrollTop !== viewport.scrollTop) this.reach.before = this.reach.after = 0;
     viewport.scrollTop = scroller.scrollTop;
     viewport.height = scroller.clientHeight;
     // The list starts below the page's heading, tabs and tiles; their height changes with the
@@ -165,8 +219,9 @@ export class ListWindow<Item> {
           heights.push([element, box ? Math.round(box.blockSize) : element.offsetHeight]);
         }
         const moved = this.takeHeights(heights);
-        // Drawn before the browser paints, so moved cards never show at their old places.
-        if (this.readViewport(false) || moved) flushSync(this.redraw);
+        // Drawn before the browser paints, so moved cards never show at their old places. The
+        // page is laid out here, so where the list starts is read at no cost.
+        if (this.readViewport(true) || moved) flushSync(this.redraw);
       });
       // Cards drawn before a stop and a new start (a remount) are watched again.
       for (const element of this.attached) this.resizes.observe(element);

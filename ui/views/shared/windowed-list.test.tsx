@@ -1,6 +1,8 @@
 import { fireEvent, render, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { useRef } from "react";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import { CardEntrance, cardEntranceMs } from "./card-entrance";
 import { WindowedList } from "./windowed-list";
 
 // jsdom lays nothing out, so this fixture gives the boxes a browser would: the scrolling
@@ -11,6 +13,8 @@ const HEADING = 200;
 const ESTIMATE = 100;
 const GAP = 10;
 const OVERSCAN = 6;
+// Seconds between the entrances of consecutive cards.
+const STAGGER = 0.05;
 
 interface Card {
   id: number;
@@ -52,7 +56,7 @@ afterAll(() => {
   }
 });
 
-function Page({ cards }: { cards: Card[] }) {
+function Page({ cards, controlEvery }: { cards: Card[]; controlEvery?: number }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   return (
     <div data-testid="scroller" ref={scrollRef}>
@@ -63,9 +67,12 @@ function Page({ cards }: { cards: Card[] }) {
         scrollRef={scrollRef}
         estimatedHeight={ESTIMATE}
         gap={GAP}
-        renderItem={(card, index, enters) => (
-          <div data-height={card.height} data-card={index} data-enters={String(enters)}>
-            card {card.id}
+        renderItem={(card, index) => (
+          <div data-height={card.height} data-card={index}>
+            <CardEntrance delay={index * STAGGER}>
+              card {card.id}
+              {controlEvery !== undefined && card.id % controlEvery === 0 && <button>open {card.id}</button>}
+            </CardEntrance>
           </div>
         )}
       />
@@ -84,7 +91,17 @@ const drawnIndices = (scroller: HTMLElement) =>
 const wrapperOf = (scroller: HTMLElement, index: number) =>
   scroller.querySelector<HTMLElement>(`[data-card="${index}"]`)!.parentElement!;
 const translateOf = (element: HTMLElement) => Number(/translateY\((-?[\d.]+)px\)/.exec(element.style.transform)![1]);
-const entersOf = (scroller: HTMLElement, index: number) => wrapperOf(scroller, index).firstElementChild!.getAttribute("data-enters");
+/** A drawn card's entrance delay in ms, or null when it shows in place. */
+function delayOf(scroller: HTMLElement, index: number): number | null {
+  const content = wrapperOf(scroller, index).firstElementChild!.firstElementChild as HTMLElement;
+  if (!content.hasAttribute("data-card-entrance")) return null;
+  return Number(/^(-?[\d.e-]+)ms$/.exec(content.style.animationDelay)![1]);
+}
+/** The delay a card drawn `elapsed` ms after its list started to enter must take. */
+function expectedDelay(index: number, elapsed: number): number | null {
+  const delay = index * STAGGER * 1000 - elapsed;
+  return delay + cardEntranceMs() <= 0 ? null : delay;
+}
 /** The drawn cards that overlap the viewport, from where they are drawn. */
 const indicesInView = (scroller: HTMLElement) =>
   drawnIndices(scroller).filter((index) => {
@@ -146,24 +163,49 @@ describe("WindowedList", () => {
     expect(drawnIndices(scroller)).not.toContain(0);
   });
 
-  it("lets the first window enter, shows cards reached by scrolling in place, and keeps a staying card's element", async () => {
+  it("draws each card at its place in the list's one entrance, whenever it comes into view", async () => {
+    // The page's clock, moved by hand: jsdom has no animation timeline, so the list reads this.
+    let now = 10_000;
+    vi.spyOn(performance, "now").mockImplementation(() => now);
     const cards = cardsOf(1000);
     const { scroller, rerender } = show(cards);
     await waitFor(() => expect(drawnIndices(scroller).length).toBeGreaterThan(OVERSCAN));
-    const entering = drawnIndices(scroller).filter((index) => entersOf(scroller, index) === "true");
-    expect(entering).toEqual([...entering.keys()]);
-    expect(entering).toEqual(expect.arrayContaining(indicesInView(scroller)));
+    // The first screenful: each card a step after the one before, counted from the list's start.
+    for (const index of drawnIndices(scroller)) expect(delayOf(scroller, index)).toBeCloseTo(index * STAGGER * 1000, 6);
     const lastDrawn = drawnIndices(scroller).at(-1)!;
     const staying = wrapperOf(scroller, lastDrawn);
+    const stayingDelay = delayOf(scroller, lastDrawn);
 
+    // Two tenths of a second on, cards scrolled to have their turn still to come (a delay
+    // shortened by the time gone), or are part-way through their entrance.
+    now += 200;
     scroller.scrollTop = 400;
     fireEvent.scroll(scroller);
     await waitFor(() => expect(drawnIndices(scroller).at(-1)).toBeGreaterThan(lastDrawn));
     const reached = drawnIndices(scroller).filter((index) => index > lastDrawn);
-    for (const index of reached) expect(entersOf(scroller, index)).toBe("false");
+    for (const index of reached) expect(delayOf(scroller, index)).toBeCloseTo(expectedDelay(index, 200)!, 6);
+    // A card that stayed keeps its element and its running entrance.
     expect(wrapperOf(scroller, lastDrawn)).toBe(staying);
+    expect(delayOf(scroller, lastDrawn)).toBe(stayingDelay);
 
-    // A new list (a search, a tab) enters again, where the page stands.
+    // Far down and long after: a card whose entrance is over shows in place, one whose turn
+    // is still seconds away waits for it.
+    now += 4800;
+    const farTop = Number(staying.parentElement!.style.height.replace("px", "")) - VIEWPORT;
+    scroller.scrollTop = farTop;
+    fireEvent.scroll(scroller);
+    await waitFor(() => expect(drawnIndices(scroller).at(-1)).toBe(999));
+    const far = drawnIndices(scroller);
+    for (const index of far) expect(delayOf(scroller, index)).toBeCloseTo(expectedDelay(index, 5000)!, 6);
+    expect(delayOf(scroller, 999)).toBeGreaterThan(40_000);
+    scroller.scrollTop = 0;
+    fireEvent.scroll(scroller);
+    await waitFor(() => expect(drawnIndices(scroller)).toContain(0));
+    expect(delayOf(scroller, 0)).toBeNull();
+
+    // A new list (a search, a tab) enters again from its own start, where the page stands.
+    now += 1000;
+    const shownBefore = new Set(drawnIndices(scroller).map((index) => cards[index].id));
     const evens = cards.filter((card) => card.id % 2 === 0);
     rerender(<Page cards={evens} />);
     await waitFor(() => expect(scroller.querySelector("[data-card]")?.textContent).toBe("card 0"));
@@ -172,7 +214,33 @@ describe("WindowedList", () => {
     );
     const inView = indicesInView(scroller);
     expect(inView.length).toBeGreaterThan(0);
-    for (const index of inView) expect(entersOf(scroller, index)).toBe("true");
+    // Cards that stayed in the document keep their look (shown in place, their entrance long
+    // over); cards new to the document enter at their places in the new list's stagger.
+    const drawn = drawnIndices(scroller);
+    expect(drawn.filter((index) => !shownBefore.has(evens[index].id)).length).toBeGreaterThan(0);
+    for (const index of drawn) {
+      const expected = shownBefore.has(evens[index].id) ? null : index * STAGGER * 1000;
+      if (expected === null) expect(delayOf(scroller, index)).toBeNull();
+      else expect(delayOf(scroller, index)).toBeCloseTo(expected, 6);
+    }
+  });
+
+  it("lets Tab and Shift+Tab reach the next card's control when it lies beyond the drawn cards", async () => {
+    const user = userEvent.setup();
+    const cards = cardsOf(1000);
+    const view = render(<Page cards={cards} controlEvery={40} />);
+    const scroller = view.getByTestId("scroller");
+    await waitFor(() => expect(drawnIndices(scroller).length).toBeGreaterThan(OVERSCAN));
+    // Only the first control is drawn; the next is 40 cards down, well past the window.
+    expect(drawnIndices(scroller).at(-1)).toBeLessThan(40);
+    view.getByRole("button", { name: "open 0" }).focus();
+
+    await user.tab();
+    expect(document.activeElement?.textContent).toBe("open 40");
+    await user.tab();
+    expect(document.activeElement?.textContent).toBe("open 80");
+    await user.tab({ shift: true });
+    expect(document.activeElement?.textContent).toBe("open 40");
   });
 
   it("draws nothing for an empty list", () => {

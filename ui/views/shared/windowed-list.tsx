@@ -1,6 +1,10 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type ReactNode, type RefObject } from "react";
-import type { CardRange } from "./list-layout";
+import { ListEntrance } from "./card-entrance";
+import { animationNow, EntranceClock } from "./entrance-clock";
 import { ListWindow } from "./list-window";
+
+/** The space between two cards of a page's list (0.75rem), in px. */
+export const CARD_GAP = 12;
 
 export interface WindowedListProps<Item> {
   /** The whole list, in the order it is shown; a new array marks a new list (load, search, tab). */
@@ -14,11 +18,12 @@ export interface WindowedListProps<Item> {
   /** Space between two cards, in px. */
   gap: number;
   /**
-   * Draws one card. `enters` is true for the cards of the first screenful after the list
-   * changed; cards that come into view later by scrolling show in place at once, since a
-   * staggered rise far down a long list would keep them hidden for many seconds.
+   * Draws one card. A card's `CardEntrance` counts its delay from the moment the list's
+   * entrance started, whenever the card is drawn: a card scrolled into view before its turn
+   * still waits for it, one scrolled to during its entrance joins it part-way, and one whose
+   * entrance is over shows in place.
    */
-  renderItem: (item: Item, index: number, enters: boolean) => ReactNode;
+  renderItem: (item: Item, index: number) => ReactNode;
 }
 
 /**
@@ -34,19 +39,10 @@ export function WindowedList<Item>({ items, getKey, scrollRef, estimatedHeight, 
     [listWindow, items, getKey, estimatedHeight, gap],
   );
   const range = listWindow.rangeOf(layout);
-  const { scrollTop } = listWindow.viewport;
 
-  // Which cards enter with the stagger: those of the first window drawn for this list, until
-  // the operator scrolls. Kept per list so a search or tab change staggers its new cards again.
-  const entrance = useMemo(() => ({ firstWindow: null as CardRange | null, scrollTop: 0, scrolled: false }), [items]);
-  if (entrance.firstWindow === null && range !== null) {
-    entrance.firstWindow = range;
-    entrance.scrollTop = scrollTop;
-  } else if (entrance.firstWindow !== null && scrollTop !== entrance.scrollTop) {
-    entrance.scrolled = true;
-  }
-  const firstWindow = entrance.firstWindow;
-  const enters = (index: number) => !entrance.scrolled && (firstWindow === null || (index >= firstWindow.first && index <= firstWindow.last));
+  // Each new list (a load, a search, a tab) enters anew, from its first drawing with cards.
+  const clock = useMemo(() => new EntranceClock(), [items]);
+  if (range !== null) clock.drawing(animationNow());
 
   useLayoutEffect(() => {
     listWindow.afterDrawing({ items, getKey, layout, range, scroller: scrollRef.current, list: listRef.current });
@@ -71,15 +67,24 @@ export function WindowedList<Item>({ items, getKey, scrollRef, estimatedHeight, 
           className="absolute top-0 left-0 w-full"
           style={{ transform: `translateY(${layout.top(index)}px)` }}
         >
-          {renderItem(item, index, enters(index))}
+          {renderItem(item, index)}
         </div>,
       );
     }
   }
 
   return (
-    <div ref={listRef} className="relative w-full" style={{ height: layout.totalHeight() }}>
-      {cards}
+    <div
+      ref={listRef}
+      className="relative w-full"
+      style={{ height: layout.totalHeight() }}
+      onKeyDown={(event) => {
+        if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey) {
+          listWindow.reachPast(event.target as Element, !event.shiftKey);
+        }
+      }}
+    >
+      <ListEntrance.Provider value={clock}>{cards}</ListEntrance.Provider>
     </div>
   );
 }
