@@ -14,7 +14,7 @@ import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useListWithAwaiting } from "../shared/use-list-with-awaiting";
-import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 
 const GRADE_TABS = [{ label: "All", value: "" }, ...GRADES.map((grade) => ({ label: `Grade ${grade}`, value: grade }))];
 
@@ -24,7 +24,6 @@ const fetchAwaitingInspection = () => returnsApi.getAwaitingInspection();
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
 const INSPECTION_CARD_HEIGHT = 90;
-const inspectionKey = (inspection: InspectionRecord) => String(inspection.id);
 
 /**
  * The inspections page: the queue of received returns, and the recorded inspections.
@@ -80,7 +79,7 @@ export function InspectionsView() {
         <ListFadeIn>
           <WindowedList
             items={filtered}
-            getKey={inspectionKey}
+            getKey={recordKey}
             scrollRef={scrollRef}
             estimatedHeight={INSPECTION_CARD_HEIGHT}
             gap={CARD_GAP}

@@ -17,7 +17,7 @@ import { reportFailure } from "../shared/report-failure";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useListWithAwaiting } from "../shared/use-list-with-awaiting";
-import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 
 // FAILED and CANCELLED refunds have no tab of their own: they show under "All" only.
 const STATUS_TABS = [
@@ -35,7 +35,6 @@ const fetchAwaitingRefund = () => returnsApi.getAwaitingRefund();
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
 const REFUND_CARD_HEIGHT = 94;
-const refundKey = (refund: RefundRecord) => String(refund.id);
 
 /**
  * The refunds page: figures, the returns awaiting a refund decision, and the refunds.
@@ -102,7 +101,7 @@ export function RefundsView() {
         <ListFadeIn>
           <WindowedList
             items={filtered}
-            getKey={refundKey}
+            getKey={recordKey}
             scrollRef={scrollRef}
             estimatedHeight={REFUND_CARD_HEIGHT}
             gap={CARD_GAP}

@@ -19,7 +19,7 @@ import { ReturnsFiltersPanel } from "./returns-filters-panel";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { useReturnList } from "./use-return-list";
-import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 import { ListFadeIn } from "../shared/list-fade-in";
 
 // Only the statuses of a return's way in have tabs; the filters panel offers all ten.
@@ -34,7 +34,6 @@ const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = 
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
 const RETURN_CARD_HEIGHT = 94;
-const returnKey = (record: ReturnRecord) => String(record.id);
 
 /** The returns the service holds, filtered and searched by the service itself. */
 export function ReturnsView() {
@@ -159,7 +158,7 @@ const ReturnsContent = memo(function ReturnsContent({ loading, returns, scrollRe
       {/* Only the cards in and near view are drawn: a hundred cards are too many to build at once. */}
       <WindowedList
         items={returns}
-        getKey={returnKey}
+        getKey={recordKey}
         scrollRef={scrollRef}
         estimatedHeight={RETURN_CARD_HEIGHT}
         gap={CARD_GAP}

@@ -13,7 +13,7 @@ import { reportFailure } from "../shared/report-failure";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
-import { CARD_GAP, WindowedList } from "../shared/windowed-list";
+import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 import { ListFadeIn } from "../shared/list-fade-in";
 
 const STATUS_TABS = [
@@ -26,7 +26,6 @@ const STATUS_TABS = [
 
 // A card as drawn from the medium breakpoint on; narrower cards are measured as they show.
 const RMA_CARD_HEIGHT = 98;
-const rmaKey = (rma: RmaRecord) => String(rma.id);
 
 /**
  * Every RMA the service has issued. The whole list is fetched once per visit and after
@@ -89,7 +88,7 @@ export function RmasView() {
             {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
             <WindowedList
               items={filtered}
-              getKey={rmaKey}
+              getKey={recordKey}
               scrollRef={scrollRef}
               estimatedHeight={RMA_CARD_HEIGHT}
               gap={CARD_GAP}

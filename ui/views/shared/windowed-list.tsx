@@ -2,9 +2,13 @@ import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type
 import { ListEntrance } from "./card-entrance";
 import { animationNow, EntranceClock } from "./entrance-clock";
 import { ListWindow } from "./list-window";
+import type { RecordId } from "../../model";
 
 /** The space between two cards of a page's list (0.75rem), in px. */
 export const CARD_GAP = 12;
+
+/** A record's card identity in a list: its id, which the service never reuses. */
+export const recordKey = (record: { id: RecordId }) => String(record.id);
 
 export interface WindowedListProps<Item> {
   /** The whole list, in the order it is shown; a new array marks a new list (load, search, tab). */
