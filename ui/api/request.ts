@@ -29,7 +29,7 @@ export async function apiRequest<T = unknown>(path: string, options: RequestOpti
     credentials: "omit",
   });
 
-  if (!response.ok) throw new ServiceError(await failureMessage(response));
+  if (!response.ok) throw new ServiceError(await failureMessage(response), response.status);
   return (await response.json()) as T;
 }
 

@@ -1,26 +1,35 @@
-import { inspectionsApi, refundsApi, returnsApi, rmasApi } from "../../api";
+import { inspectionsApi, refundsApi, returnsApi, rmasApi, ServiceError } from "../../api";
 import type { DashboardStats } from "./dashboard-processing-metrics";
 
+export interface DashboardLoad {
+  stats: DashboardStats;
+  /** Why each missing record is missing, in no particular order; empty when all four came. */
+  failures: unknown[];
+}
+
 /**
- * A statistics record, or undefined for a failed request or an answer that is not a JSON
- * object. The dashboard shows zeros for a missing record and says nothing about why.
+ * A statistics record, or the reason there is none: a failed request, or an answer that is not
+ * a JSON object. The dashboard shows zeros for a missing record and writes nothing about it.
  */
-async function settle<T>(request: Promise<T>): Promise<T | undefined> {
+async function settle<T>(request: Promise<T>, failures: unknown[]): Promise<T | undefined> {
   try {
     const answer = await request;
-    return answer !== null && typeof answer === "object" && !Array.isArray(answer) ? answer : undefined;
-  } catch {
-    return undefined;
+    if (answer !== null && typeof answer === "object" && !Array.isArray(answer)) return answer;
+    failures.push(new ServiceError("Expected a statistics record"));
+  } catch (error) {
+    failures.push(error);
   }
+  return undefined;
 }
 
 /** Starts the four statistics requests at once and completes when the last has settled. */
-export async function loadDashboardStats(): Promise<DashboardStats> {
+export async function loadDashboardStats(): Promise<DashboardLoad> {
+  const failures: unknown[] = [];
   const [returns, rmas, refunds, inspections] = await Promise.all([
-    settle(returnsApi.getStats()),
-    settle(rmasApi.getStats()),
-    settle(refundsApi.getStats()),
-    settle(inspectionsApi.getStats()),
+    settle(returnsApi.getStats(), failures),
+    settle(rmasApi.getStats(), failures),
+    settle(refundsApi.getStats(), failures),
+    settle(inspectionsApi.getStats(), failures),
   ]);
-  return { returns, rmas, refunds, inspections };
+  return { stats: { returns, rmas, refunds, inspections }, failures };
 }

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { apiRequest } from "../../api/request";
 import { ServiceError } from "../../api";
 import { DashboardView } from "./dashboard-view";
+import { SERVICE_UNREACHABLE_TEXT } from "../shared/service-reach-notice";
 import { deferred, fakeService, sentRequests, type ApiRequestMock } from "../shared/fake-service";
 
 vi.mock("../../api/request", () => ({ apiRequest: vi.fn() }));
@@ -85,7 +86,7 @@ describe("DashboardView", () => {
     expect(headline("Pending Refunds").value).toBe("$0.00");
   });
 
-  it("shows the whole page with zeros when all four requests fail, silently", async () => {
+  it("shows the whole page with zeros when all four requests fail, and says only that the service is out of reach", async () => {
     serveStats({
       "/returns/stats": new ServiceError("down"),
       "/rmas/stats": new TypeError("Failed to fetch"),
@@ -110,6 +111,7 @@ describe("DashboardView", () => {
     expect(figureOf("Restocking Fees")).toBe("$0.00");
     expect(figureOf("Total Refunds Processed")).toBe("0");
     expect(figureOf("Net Refund Amount")).toBe("$0.00");
+    expect(screen.getByText(SERVICE_UNREACHABLE_TEXT)).toBeInTheDocument();
     expect(messages.consoleError).not.toHaveBeenCalled();
     expect(messages.alert).not.toHaveBeenCalled();
   });

@@ -18,6 +18,8 @@ import { DashboardProcessingMetrics, type DashboardStats } from "./dashboard-pro
 import { DashboardRankedCounts } from "./dashboard-ranked-counts";
 import { DashboardStatCard } from "./dashboard-stat-card";
 import { loadDashboardStats } from "./dashboard-stats-loader";
+import { ServiceReachNotice } from "../shared/service-reach-notice";
+import { useServiceReach } from "../shared/use-service-reach";
 
 // Every block of the dashboard fades in over 0.5 s (the fade eases out, the rise eases in and out).
 const FADE_SECONDS = 0.5;
@@ -26,6 +28,7 @@ const FADE_SECONDS = 0.5;
 export function DashboardView() {
   const [stats, setStats] = useState<DashboardStats>({});
   const [loading, setLoading] = useState(true);
+  const { unreachable, loaded, failed } = useServiceReach();
 
   // Sent as the view is put into the page, before the browser lays it out and paints it: the
   // answers then travel while the first frame is drawn, where an effect would send them only
@@ -33,15 +36,19 @@ export function DashboardView() {
   useLayoutEffect(() => {
     let shown = true;
     // The four records land together, so the page never shows a partial set.
-    void loadDashboardStats().then((loaded) => {
+    void loadDashboardStats().then(({ stats: received, failures }) => {
       if (!shown) return;
-      setStats(loaded);
+      setStats(received);
       setLoading(false);
+      // The figures of a missing record read 0 whatever the reason; the line says when that
+      // 0 is not the service's.
+      if (failures.length === 0) loaded();
+      else failures.forEach(failed);
     });
     return () => {
       shown = false;
     };
-  }, []);
+  }, [loaded, failed]);
 
   return (
     // Focusable: the dashboard has no controls, and its panels must still scroll from the keyboard.
@@ -51,6 +58,7 @@ export function DashboardView() {
           <TextReveal words="Returns Dashboard" duration={0.3} />
           <p className="mt-2 text-text-secondary">Monitor your RMA and returns processing operations</p>
         </Entrance>
+        <ServiceReachNotice unreachable={unreachable} />
         {loading ? (
           <LoadingSpinner size="lg" />
         ) : (

@@ -10,6 +10,7 @@ import { InspectionQueue } from "./inspection-queue";
 import { InspectionCard } from "../shared/inspection-card";
 import { GRADES, countByGrade, filterInspections } from "./inspection-filter";
 import { ListFadeIn } from "../shared/list-fade-in";
+import { ServiceReachNotice } from "../shared/service-reach-notice";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
@@ -36,6 +37,7 @@ export function InspectionsView() {
     items: inspections,
     awaiting,
     loading,
+    unreachable,
     reload,
   } = useListWithAwaiting<InspectionRecord, ReturnRecord>(fetchInspections, fetchAwaitingInspection);
   const [searchText, setSearchText] = useState("");
@@ -53,6 +55,8 @@ export function InspectionsView() {
 
   return (
     <PageScaffold title="Inspections" description="Inspect returned items and assess condition" scrollRef={scrollRef}>
+      <ServiceReachNotice unreachable={unreachable} />
+
       {awaiting.length > 0 && (
         <Entrance delay={0.1} className="mb-8">
           <InspectionQueue awaiting={awaiting} onInspect={inspection.open} />

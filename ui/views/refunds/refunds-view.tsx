@@ -8,6 +8,7 @@ import { RefundDetails } from "./refund-details";
 import { RefundProcessForm } from "./refund-process-form";
 import { RefundQueue } from "./refund-queue";
 import { ListFadeIn } from "../shared/list-fade-in";
+import { ServiceReachNotice } from "../shared/service-reach-notice";
 import { SearchField } from "../shared/search-field";
 import { RefundCard } from "./refund-card";
 import { refundFigures } from "./refund-figures";
@@ -47,6 +48,7 @@ export function RefundsView() {
     items: refunds,
     awaiting,
     loading,
+    unreachable,
     reload,
   } = useListWithAwaiting<RefundRecord, ReturnRecord>(fetchRefunds, fetchAwaitingRefund);
   const [searchText, setSearchText] = useState("");
@@ -75,6 +77,8 @@ export function RefundsView() {
 
   return (
     <PageScaffold title="Refunds" description="Approve and process customer refunds" scrollRef={scrollRef}>
+      <ServiceReachNotice unreachable={unreachable} />
+
       <Entrance delay={0.1} className="mb-6">
         <RefundFigureTiles figures={figures} />
       </Entrance>

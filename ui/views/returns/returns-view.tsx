@@ -21,6 +21,7 @@ import { useDialog } from "../shared/use-dialog";
 import { useReturnList } from "./use-return-list";
 import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 import { ListFadeIn } from "../shared/list-fade-in";
+import { ServiceReachNotice } from "../shared/service-reach-notice";
 
 // Only the statuses of a return's way in have tabs; the filters panel offers all ten.
 const STATUS_TABS: ReadonlyArray<{ label: string; value: ReturnStatus | "" }> = [
@@ -37,7 +38,7 @@ const RETURN_CARD_HEIGHT = 94;
 
 /** The returns the service holds, filtered and searched by the service itself. */
 export function ReturnsView() {
-  const { returns, loading, fetchList, search } = useReturnList();
+  const { returns, loading, unreachable, fetchList, search } = useReturnList();
   const [searchText, setSearchText] = useState("");
   const [statusFilter, setStatusFilter] = useState<ReturnStatus | "">("");
   const [filtersOpen, setFiltersOpen] = useState(false);
@@ -78,6 +79,8 @@ export function ReturnsView() {
           </Button>
         }
       >
+        <ServiceReachNotice unreachable={unreachable} />
+
         <Entrance className="mb-6" delay={0.05}>
           <Tabs tabs={STATUS_TABS} activeTab={statusFilter} onTabChange={changeStatus} />
         </Entrance>

@@ -2,6 +2,7 @@ import { useCallback, useState } from "react";
 import { returnsApi } from "../../api";
 import type { ReturnRecord, ReturnStatus } from "../../model";
 import { reportFailure } from "../shared/report-failure";
+import { useServiceReach } from "../shared/use-service-reach";
 
 const LIST_LIMIT = 100;
 
@@ -14,6 +15,7 @@ const LIST_LIMIT = 100;
 export function useReturnList() {
   const [returns, setReturns] = useState<ReturnRecord[]>([]);
   const [loading, setLoading] = useState(true);
+  const { unreachable, loaded, failed } = useServiceReach();
 
   /** Fetches the list for a status code, or for all statuses when it is empty. */
   const fetchList = useCallback(async (status: ReturnStatus | "") => {
@@ -21,12 +23,14 @@ export function useReturnList() {
     try {
       const query = status ? { status, limit: LIST_LIMIT } : { limit: LIST_LIMIT };
       setReturns(await returnsApi.list(query));
+      loaded();
     } catch (error) {
       reportFailure("Failed to fetch returns:", error);
+      failed(error);
     } finally {
       setLoading(false);
     }
-  }, []);
+  }, [loaded, failed]);
 
   /** Searches for the text as typed; a blank text fetches the plain list instead. */
   const search = useCallback(
@@ -35,14 +39,16 @@ export function useReturnList() {
       setLoading(true);
       try {
         setReturns(await returnsApi.search(text));
+        loaded();
       } catch (error) {
         reportFailure("Failed to search returns:", error);
+        failed(error);
       } finally {
         setLoading(false);
       }
     },
-    [fetchList],
+    [fetchList, loaded, failed],
   );
 
-  return { returns, loading, fetchList, search };
+  return { returns, loading, unreachable, fetchList, search };
 }

@@ -15,6 +15,8 @@ import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
 import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 import { ListFadeIn } from "../shared/list-fade-in";
+import { ServiceReachNotice } from "../shared/service-reach-notice";
+import { useServiceReach } from "../shared/use-service-reach";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -34,6 +36,7 @@ const RMA_CARD_HEIGHT = 98;
 export function RmasView() {
   const [rmas, setRmas] = useState<RmaRecord[]>([]);
   const [loading, setLoading] = useState(true);
+  const { unreachable, loaded, failed } = useServiceReach();
   const [searchText, setSearchText] = useState("");
   const [statusTab, setStatusTab] = useState("");
   const details = useDialog<RmaRecord>();
@@ -44,12 +47,14 @@ export function RmasView() {
     setLoading(true);
     try {
       setRmas(await rmasApi.list());
+      loaded();
     } catch (error) {
       reportFailure("Failed to fetch RMAs:", error);
+      failed(error);
     } finally {
       setLoading(false);
     }
-  }, []);
+  }, [loaded, failed]);
 
   useEffect(() => {
     void reload();
@@ -67,6 +72,8 @@ export function RmasView() {
         description="Track and manage Return Merchandise Authorizations"
         scrollRef={scrollRef}
       >
+        <ServiceReachNotice unreachable={unreachable} />
+
         <Entrance className="mb-6" delay={0.05}>
           <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
         </Entrance>
