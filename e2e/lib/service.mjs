@@ -137,7 +137,8 @@ export async function startService(options = {}) {
   const args = ['--listen', '127.0.0.1:0', '--db', db];
   let ca;
   if (options.tls) {
-    const cert = localCertificate();
+    // `tls: true` serves the local certificate; `{cert, key}` (PEM paths) another one.
+    const cert = options.tls === true ? localCertificate() : { ...options.tls, ca: readFileSync(options.tls.cert) };
     ca = cert.ca;
     args.push('--tls-cert', cert.cert, '--tls-key', cert.key);
   } else {
