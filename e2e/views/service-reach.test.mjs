@@ -145,3 +145,29 @@ test("with the service back every view shown again loads without the line", asyn
   }
   assert.deepEqual(page.pageErrors, []);
 });
+
+test("a proxy's failure page or an unreadable answer shows the line; a refusal of the service does not", async () => {
+  const answers = [
+    { answer: { status: 502, contentType: "text/html", body: "<h1>502 Bad Gateway</h1>" }, line: 1 },
+    { answer: { status: 200, contentType: "text/html", body: "<html>captive portal</html>" }, line: 1 },
+    { answer: { status: 404, contentType: "application/json", body: '{"error":"not found"}' }, line: 0 },
+  ];
+  const rmas = VIEWS.find((view) => view.href === "/rmas");
+  for (const { answer, line: expected } of answers) {
+    // Only the list itself: its preflight and every other request still reach the service.
+    await page.route("**/ravix/rmas", (route) =>
+      route.request().method() === "GET"
+        ? route.fulfill({ ...answer, headers: { "Access-Control-Allow-Origin": desk.server.origin } })
+        : route.fallback(),
+    );
+    try {
+      page.consoleErrors.length = 0;
+      await show(rmas);
+      await page.getByText(rmas.emptyText, { exact: true }).waitFor(WAIT);
+      assert.equal(await line().count(), expected, `the line after a ${answer.status} ${answer.contentType} answer`);
+      assert.ok(page.consoleErrors.some((text) => text.startsWith(rmas.consoleText)), page.consoleErrors.join("\n"));
+    } finally {
+      await page.unroute("**/ravix/rmas");
+    }
+  }
+});
