@@ -101,3 +101,63 @@ describe("apiRequest", () => {
     await expect(apiRequest("/returns")).rejects.toBe(offline);
   });
 });
+
+describe("apiRequest with onArrival", () => {
+  /** A body the test writes to piece by piece, as a slow service would send it. */
+  function heldBody() {
+    let controller!: ReadableStreamDefaultController<Uint8Array>;
+    const body = new ReadableStream<Uint8Array>({ start: (c) => void (controller = c) });
+    const encoder = new TextEncoder();
+    return {
+      response: new Response(body, { status: 200 }),
+      send: (text: string) => controller.enqueue(encoder.encode(text)),
+      end: () => controller.close(),
+      cut: () => controller.error(new TypeError("network error")),
+    };
+  }
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  it("hands over the records that have arrived before the answer ends, then completes with the same list", async () => {
+    const answer = heldBody();
+    answerWith(answer.response);
+    const seen: number[] = [];
+    let growing: readonly unknown[] | undefined;
+    const list = apiRequest("/rmas", {
+      onArrival: (soFar) => {
+        growing = soFar;
+        seen.push(soFar.length);
+      },
+    });
+    answer.send('[{"id":1},{"id":2},{"i');
+    await settle();
+    expect(seen).toEqual([2]);
+    expect(growing).toEqual([{ id: 1 }, { id: 2 }]);
+    answer.send('d":3}]');
+    answer.end();
+    const whole = await list;
+    expect(whole).toEqual([{ id: 1 }, { id: 2 }, { id: 3 }]);
+    expect(whole).toBe(growing);
+    expect(seen).toEqual([2, 3]);
+  });
+
+  it.each([
+    ["cut by the network", (answer: ReturnType<typeof heldBody>) => answer.cut(), TypeError],
+    ["ended before the list did", (answer: ReturnType<typeof heldBody>) => answer.end(), ServiceError],
+  ])("fails an answer %s after the first records arrived", async (_, stop, failure) => {
+    const answer = heldBody();
+    answerWith(answer.response);
+    const list = apiRequest("/rmas", { onArrival: () => {} });
+    answer.send('[{"id":1},');
+    await settle();
+    stop(answer);
+    await expect(list).rejects.toBeInstanceOf(failure);
+  });
+
+  it("still raises the ServiceError of a failure status, without reading it as a list", async () => {
+    answerWith(new Response('{"error":"database unreachable"}', { status: 503 }));
+    const arrivals: unknown[] = [];
+    const failure = await apiRequest("/rmas", { onArrival: (soFar) => arrivals.push(soFar) }).catch((error: unknown) => error);
+    expect(failure).toEqual(new ServiceError("database unreachable", 503));
+    expect(arrivals).toEqual([]);
+  });
+});

@@ -1,4 +1,5 @@
 import { API_BASE_URL } from "./base-url";
+import { readListAnswer } from "./read-list-answer";
 import { ServiceError } from "./service-error";
 
 export interface RequestOptions {
@@ -8,6 +9,13 @@ export interface RequestOptions {
   body?: string;
   /** Laid over the default fields; a field of the same name replaces the default. */
   headers?: Record<string, string>;
+  /**
+   * For an answer that is a JSON array: called with the records so far each time more of them
+   * have arrived (the same array each time, grown in place, which the request completes with),
+   * so a long list can be drawn before its end is in. An answer that is not a whole array of
+   * objects fails the request as an unreadable answer does.
+   */
+  onArrival?: (soFar: readonly unknown[]) => void;
 }
 
 /**
@@ -30,6 +38,7 @@ export async function apiRequest<T = unknown>(path: string, options: RequestOpti
   });
 
   if (!response.ok) throw new ServiceError(await failureMessage(response), response.status);
+  if (options.onArrival) return (await readListAnswer(response, options.onArrival)) as T;
   return (await response.json()) as T;
 }
 

@@ -13,7 +13,8 @@ const RECEIVE_FIELDS: FieldList<RmaReceiveRequest> = [
 
 // RMAs are addressed by their rmaNumber.
 export const rmasApi = {
-  list: () => listRequest<RmaRecord>("/rmas"),
+  // The whole list, which grows without bound: `onArrival` sees it while it arrives.
+  list: (onArrival?: (soFar: readonly RmaRecord[]) => void) => listRequest<RmaRecord>("/rmas", onArrival),
   get: async (rmaNumber: string) => apiRequest<RmaRecord>(`/rmas/${pathKey(rmaNumber)}`),
   create: (record: Partial<RmaRecord>) => post<RmaRecord>("/rmas", JSON.stringify(record)),
   validate: async (rmaNumber: string) => post(`/rmas/${pathKey(rmaNumber)}/validate`),
