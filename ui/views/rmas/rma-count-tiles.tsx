@@ -1,8 +1,7 @@
 import { memo } from "react";
 import { CircleCheckBig, CircleX, Package, TriangleAlert, type LucideIcon } from "lucide-react";
-import { BorderBeam, TiltBody, TiltContainer, cn } from "../../kit";
-import type { RmaRecord } from "../../model";
-import { countRmasByStatus } from "./rma-filter";
+import { BorderBeam, Spinner, TiltBody, TiltContainer, cn } from "../../kit";
+import type { RmaStatusCounts } from "./rma-filter";
 
 const TILES: ReadonlyArray<{
   caption: string;
@@ -16,9 +15,15 @@ const TILES: ReadonlyArray<{
   { caption: "Cancelled", icon: CircleX, colour: "text-gray-400", status: "CANCELLED" },
 ];
 
-/** How many RMAs of the whole fetched list carry each status; search and tabs leave them as they are. */
-export const RmaCountTiles = memo(function RmaCountTiles({ rmas }: { rmas: readonly RmaRecord[] }) {
-  const counts = countRmasByStatus(rmas);
+export interface RmaCountTilesProps {
+  /** How many RMAs of the whole fetched list carry each status; search and tabs leave them as they are. */
+  counts: RmaStatusCounts;
+  /** The list is still arriving: the counts so far are drawn with a turning ring, never as final figures. */
+  arriving: boolean;
+}
+
+/** The count of each status, final once the whole list is in. */
+export const RmaCountTiles = memo(function RmaCountTiles({ counts, arriving }: RmaCountTilesProps) {
   return (
     <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
       {TILES.map(({ caption, icon: Icon, colour, status }) => (
@@ -34,7 +39,14 @@ export const RmaCountTiles = memo(function RmaCountTiles({ rmas }: { rmas: reado
               <Icon className="h-5 w-5" />
               <span>{caption}</span>
             </div>
-            <p className="text-2xl font-bold text-text-primary">{counts[status]}</p>
+            <p className="text-2xl font-bold text-text-primary" aria-busy={arriving || undefined}>
+              {counts[status]}
+              {arriving && (
+                <span data-testid="rma-count-arriving" title="Still arriving" className="ml-2 inline-flex align-middle">
+                  <Spinner className="text-text-muted" />
+                </span>
+              )}
+            </p>
           </TiltBody>
         </TiltContainer>
       ))}

@@ -2,15 +2,20 @@ import type { RmaRecord } from "../../model";
 
 export const RMA_COUNTED_STATUSES = ["ACTIVE", "USED", "EXPIRED", "CANCELLED"] as const;
 
-// The searched texts of each fetched list in lower case, made once per list: a keystroke over
-// a year's RMAs would otherwise lower-case two hundred thousand texts again.
-const LOWERCASE_TEXTS = new WeakMap<readonly RmaRecord[], ReadonlyArray<readonly [string, string]>>();
+// The searched texts of each fetched list in lower case, made once per record: a keystroke over
+// a year's RMAs would otherwise lower-case two hundred thousand texts again. A list that is
+// still arriving grows in place; the texts of the records that came since are added on.
+const LOWERCASE_TEXTS = new WeakMap<readonly RmaRecord[], Array<readonly [string, string]>>();
 
 function lowercaseTextsOf(rmas: readonly RmaRecord[]) {
   let texts = LOWERCASE_TEXTS.get(rmas);
   if (!texts) {
-    texts = rmas.map((rma) => [(rma.rmaNumber ?? "").toLowerCase(), (rma.returnTrackingNumber ?? "").toLowerCase()] as const);
+    texts = [];
     LOWERCASE_TEXTS.set(rmas, texts);
+  }
+  for (let index = texts.length; index < rmas.length; index += 1) {
+    const rma = rmas[index];
+    texts.push([(rma.rmaNumber ?? "").toLowerCase(), (rma.returnTrackingNumber ?? "").toLowerCase()]);
   }
   return texts;
 }
@@ -26,8 +31,10 @@ export function filterRmas(rmas: readonly RmaRecord[], searchText: string, statu
   );
 }
 
+export type RmaStatusCounts = Record<(typeof RMA_COUNTED_STATUSES)[number], number>;
+
 /** How many of all fetched RMAs carry each status; tabs and search never change these. */
-export function countRmasByStatus(rmas: readonly RmaRecord[]): Record<(typeof RMA_COUNTED_STATUSES)[number], number> {
+export function countRmasByStatus(rmas: readonly RmaRecord[]): RmaStatusCounts {
   const counts = { ACTIVE: 0, USED: 0, EXPIRED: 0, CANCELLED: 0 };
   for (const rma of rmas) {
     if (Object.hasOwn(counts, rma.status)) counts[rma.status] += 1;

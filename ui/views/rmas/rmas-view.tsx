@@ -1,15 +1,13 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { FileCheck } from "lucide-react";
-import { rmasApi } from "../../api";
 import { EmptyState, Entrance, LoadingSpinner, Modal, PageScaffold, Tabs } from "../../kit";
 import type { RmaRecord } from "../../model";
 import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
 import { RmaDetails } from "./rma-details";
 import { daysLeft } from "./rma-days-left";
-import { filterRmas } from "./rma-filter";
+import { countRmasByStatus, filterRmas } from "./rma-filter";
 import { RmaReceiveForm } from "./rma-receive-form";
-import { reportFailure } from "../shared/report-failure";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
@@ -17,6 +15,7 @@ import { CARD_GAP, recordKey, WindowedList } from "../shared/windowed-list";
 import { ListFadeIn } from "../shared/list-fade-in";
 import { ServiceReachNotice } from "../shared/service-reach-notice";
 import { useServiceReach } from "../shared/use-service-reach";
+import { useRmaList } from "./use-rma-list";
 
 const STATUS_TABS = [
   { label: "All", value: "" },
@@ -31,30 +30,16 @@ const RMA_CARD_HEIGHT = 98;
 
 /**
  * Every RMA the service has issued. The whole list is fetched once per visit and after
- * each successful action; tabs and search narrow it here, never at the service.
+ * each successful action, and drawn from its first records on; tabs and search narrow it
+ * here, never at the service.
  */
 export function RmasView() {
-  const [rmas, setRmas] = useState<RmaRecord[]>([]);
-  const [loading, setLoading] = useState(true);
   const { unreachable, loaded, failed } = useServiceReach();
+  const { rmas, version, arriving, loading, reload } = useRmaList({ loaded, failed });
   const [searchText, setSearchText] = useState("");
   const [statusTab, setStatusTab] = useState("");
   const details = useDialog<RmaRecord>();
   const receipt = useDialog<RmaRecord>();
-
-  // Overlapping reloads are not ordered: whichever answer lands last is shown.
-  const reload = useCallback(async () => {
-    setLoading(true);
-    try {
-      setRmas(await rmasApi.list());
-      loaded();
-    } catch (error) {
-      reportFailure("Failed to fetch RMAs:", error);
-      failed(error);
-    } finally {
-      setLoading(false);
-    }
-  }, [loaded, failed]);
 
   useEffect(() => {
     void reload();
@@ -63,7 +48,13 @@ export function RmasView() {
   const scrollRef = useRef<HTMLDivElement>(null);
   // A new filtered list only when its inputs change: the windowed list staggers the cards of
   // each new list, and the filter over a long list is the costliest step of a drawing.
-  const filtered = useMemo(() => filterRmas(rmas, searchText, statusTab), [rmas, searchText, statusTab]);
+  // An arriving list grows in place: `version` tells its drawings apart.
+  const filtered = useMemo(() => filterRmas(rmas, searchText, statusTab), [rmas, version, searchText, statusTab]);
+  const counts = useMemo(() => countRmasByStatus(rmas), [rmas, version]);
+  // The cards enter once per list, search and tab, not again each time more records arrive.
+  const entranceKey = useMemo(() => ({}), [rmas, searchText, statusTab]);
+  // Until the whole list is in, no search finds nothing and no list is empty for good.
+  const waiting = arriving ? filtered.length === 0 : loading;
 
   return (
     <>
@@ -83,10 +74,10 @@ export function RmasView() {
         </Entrance>
 
         <Entrance className="mb-6" delay={0.15}>
-          <RmaCountTiles rmas={rmas} />
+          <RmaCountTiles counts={counts} arriving={arriving} />
         </Entrance>
 
-        {loading ? (
+        {waiting ? (
           <LoadingSpinner />
         ) : filtered.length === 0 ? (
           <EmptyState icon={FileCheck}>No RMAs found</EmptyState>
@@ -95,6 +86,7 @@ export function RmasView() {
             {/* Only the cards in and near view are drawn: a year's RMAs are tens of thousands. */}
             <WindowedList
               items={filtered}
+              entranceKey={entranceKey}
               getKey={recordKey}
               scrollRef={scrollRef}
               estimatedHeight={RMA_CARD_HEIGHT}

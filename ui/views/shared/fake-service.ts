@@ -5,7 +5,10 @@ import type { RequestOptions } from "../../api";
 
 export type ApiRequestMock = Mock<(path: string, options?: RequestOptions) => Promise<unknown>>;
 
-/** What the fake service answers for one "METHOD /path": a value, a failure, or a function. */
+/**
+ * What the fake service answers for one "METHOD /path": a value, a failure, or a function of
+ * the request's options (which carry `onArrival` for a list read as it arrives).
+ */
 export type FakeAnswer = unknown;
 
 export interface SentRequest {
@@ -16,7 +19,8 @@ export interface SentRequest {
 
 /**
  * Answers each request from the table by "METHOD /path". An Error answer rejects; a
- * function is called for every request and its result (or promise) is the answer; a
+ * function is called with the request's options for every request and its result (or
+ * promise) is the answer; a
  * request the table lacks rejects, so a test never passes on an unexpected call.
  */
 export function fakeService(request: ApiRequestMock, routes: Record<string, FakeAnswer>): void {
@@ -25,7 +29,7 @@ export function fakeService(request: ApiRequestMock, routes: Record<string, Fake
     if (!Object.hasOwn(routes, key)) throw new Error(`unexpected request ${key}`);
     const answer = routes[key];
     if (answer instanceof Error) throw answer;
-    return typeof answer === "function" ? answer() : structuredClone(answer);
+    return typeof answer === "function" ? answer(options) : structuredClone(answer);
   });
 }
 

@@ -28,13 +28,27 @@ export interface WindowedListProps<Item> {
    * entrance is over shows in place.
    */
   renderItem: (item: Item, index: number) => ReactNode;
+  /**
+   * What makes a new list for the cards' entrance, when that is not each new `items` array: a
+   * list that grows as its records arrive keeps one entrance, and the cards that join it take
+   * their turn in it.
+   */
+  entranceKey?: unknown;
 }
 
 /**
  * A list that keeps only the cards in and near the viewport in the document, measuring each
  * card as drawn so cards of any height line up, while the scroll bar spans the whole list.
  */
-export function WindowedList<Item>({ items, getKey, scrollRef, estimatedHeight, gap, renderItem }: WindowedListProps<Item>) {
+export function WindowedList<Item>({
+  items,
+  getKey,
+  scrollRef,
+  estimatedHeight,
+  gap,
+  renderItem,
+  entranceKey,
+}: WindowedListProps<Item>) {
   const listRef = useRef<HTMLDivElement>(null);
   const [, redraw] = useReducer((drawings: number) => drawings + 1, 0);
   const [listWindow] = useState(() => new ListWindow<Item>(redraw));
@@ -45,7 +59,7 @@ export function WindowedList<Item>({ items, getKey, scrollRef, estimatedHeight, 
   const range = listWindow.rangeOf(layout);
 
   // Each new list (a load, a search, a tab) enters anew, from its first drawing with cards.
-  const clock = useMemo(() => new EntranceClock(), [items]);
+  const clock = useMemo(() => new EntranceClock(), [entranceKey ?? items]);
   if (range !== null) clock.drawing(animationNow());
 
   useLayoutEffect(() => {
