@@ -42,7 +42,7 @@ export const RmaCountTiles = memo(function RmaCountTiles({ counts, arriving }: R
             <p className="text-2xl font-bold text-text-primary" aria-busy={arriving || undefined}>
               {counts[status]}
               {arriving && (
-                <span data-testid="rma-count-arriving" title="Still arriving" className="ml-2 inline-flex align-middle">
+                <span data-testid="rma-count-arriving" title="Still arriving" className="ml-2 inline-flex">
                   <Spinner className="text-text-muted" />
                 </span>
               )}
