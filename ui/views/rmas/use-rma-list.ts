@@ -4,10 +4,16 @@ import type { RmaRecord } from "../../model";
 import { reportFailure } from "../shared/report-failure";
 import type { ServiceReach } from "../shared/use-service-reach";
 
-// While a long list arrives, the records that came in since the last drawing are drawn at most
-// this often: each drawing counts and filters the whole list so far, which at a decade's volume
-// costs as much as reading a few more pieces of the answer.
-export const ARRIVAL_DRAWING_MS = 150;
+// While a long list arrives, the records that came in since the last drawing wait for the next
+// turn. Each drawing counts, filters and lays out the whole list so far, so the turns space out
+// as the list grows: drawing then keeps to a small share of the time the rest takes to arrive.
+const ARRIVAL_DRAWING_MS = 150;
+const ARRIVAL_DRAWING_MS_PER_RECORD = 1 / 400;
+
+/** How long after a drawing of `count` arriving records the next one comes. */
+export function arrivalTurnMs(count: number): number {
+  return Math.max(ARRIVAL_DRAWING_MS, count * ARRIVAL_DRAWING_MS_PER_RECORD);
+}
 
 export interface RmaList {
   /** The list drawn: the last whole answer, or the one arriving. An arriving list grows in place. */
@@ -51,12 +57,14 @@ export function useRmaList({ loaded, failed }: Pick<ServiceReach, "loaded" | "fa
   const reload = useCallback(async () => {
     const load = (newest.current += 1);
     let drawnAt = -Infinity;
+    let drawnCount = 0;
     const arrived = (soFar: readonly RmaRecord[]) => {
       if (load !== newest.current || pending.current !== undefined) return;
       // The first records are drawn at once; later ones wait for the next turn.
-      const wait = drawnAt + ARRIVAL_DRAWING_MS - performance.now();
+      const wait = drawnAt + arrivalTurnMs(drawnCount) - performance.now();
       const drawNow = () => {
         drawnAt = performance.now();
+        drawnCount = soFar.length;
         if (load === newest.current) draw(soFar, true);
       };
       if (wait <= 0) drawNow();
