@@ -48,12 +48,19 @@ export class ListWindow<Item> {
   /** Every card at its measured height, or the estimate for those never drawn. */
   layoutOf(items: readonly Item[], getKey: (item: Item) => string, estimatedHeight: number, gap: number): ListLayout {
     const heights = new Float64Array(items.length).fill(estimatedHeight);
-    if (this.measured.size > 0) {
+    // Looking every card up costs a key and a map read per card, a good part of a keystroke's
+    // search over a million RMAs: it is needed only when a card measured otherwise than estimated.
+    if (this.measuredOtherwise(estimatedHeight)) {
       for (let index = 0; index < items.length; index += 1) {
         heights[index] = this.measured.get(getKey(items[index])) ?? estimatedHeight;
       }
     }
     return new ListLayout(heights, gap);
+  }
+
+  private measuredOtherwise(estimatedHeight: number): boolean {
+    for (const height of this.measured.values()) if (height !== estimatedHeight) return true;
+    return false;
   }
 
   rangeOf(layout: ListLayout): CardRange | null {
