@@ -54,6 +54,19 @@ function signNamelessCertificate(dir) {
   return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
 }
 
+/** A desk certificate from the desk CA of `dir` with the subject `subject` (file names from `file`). */
+function signWithSubject(dir, file, subject) {
+  const key = join(dir, `${file}.key`);
+  const request = join(dir, `${file}.csr`);
+  const cert = join(dir, `${file}.pem`);
+  const extensions = join(dir, `${file}.ext`);
+  writeFileSync(extensions, 'basicConstraints = critical, CA:FALSE\nextendedKeyUsage = clientAuth\n');
+  run('openssl', ['req', '-new', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', request, '-subj', subject, '-multivalue-rdn'], dir);
+  run('openssl', ['x509', '-req', '-in', request, '-CA', join(dir, 'desk-ca.pem'), '-CAkey', join(dir, 'desk-ca.key'),
+    '-set_serial', String(5000 + file.length), '-days', '30', '-extfile', extensions, '-out', cert], dir);
+  return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
+}
+
 /** Just a desk CA and one desk, for tests that need a desk and nothing odd: {caFile, valid, remove()}. */
 export function makeOneDesk() {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-desk-'));
@@ -98,6 +111,10 @@ export function makeDeskCertificates() {
       'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\nextendedKeyUsage = serverAuth',
     ),
     nameless: signNamelessCertificate(dir),
+    // Names no desk may have: spaces and a quote, a slash, and two common names at once.
+    oddName: signWithSubject(dir, 'odd-name', '/CN=desk 07"'),
+    slashName: signWithSubject(dir, 'slash-name', '/CN=..\\/desk-07'),
+    twoNames: signWithSubject(dir, 'two-names', '/CN=desk-07/CN=desk-08'),
     remove() {
       rmSync(dir, { recursive: true, force: true });
       rmSync(other, { recursive: true, force: true });

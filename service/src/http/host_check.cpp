@@ -34,11 +34,8 @@ bool host_names_address(std::string_view host, const std::string& address, unsig
     name = host.substr(0, colon);
     port_text = host.substr(colon + 1);
   }
-  if (port_text.empty()) {
-    if (port != 80) return false;
-  } else if (port_text != std::to_string(port)) {
-    return false;
-  }
+  // The name is what tells a rebinding page apart; a port, when given, must be ours too.
+  if (!port_text.empty() && port_text != std::to_string(port)) return false;
   if (name == address) return true;
   return ops::is_loopback_address(address) && same_text_ignoring_case(name, "localhost");
 }

@@ -8,8 +8,8 @@
 namespace kestrix::http {
 
 // True when `host` (the Host header's value) names the address `address`:`port` the request
-// arrived on: the address itself, or "localhost" for a loopback address, with that port (or
-// none for port 80).
+// arrived on: the address itself, or "localhost" for a loopback address, with that port or
+// none.
 bool host_names_address(std::string_view host, const std::string& address, unsigned short port);
 
 }  // namespace kestrix::http
