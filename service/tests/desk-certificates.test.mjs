@@ -11,6 +11,7 @@ import tls from 'node:tls';
 import { after, before, test } from 'node:test';
 import { waitFor } from '../../e2e/host/lib/wait.mjs';
 import { sharedPostgres } from '../../e2e/lib/postgres.mjs';
+import { REPO_DIR } from '../../e2e/lib/service.mjs';
 import { makeDeskCertificates } from './desk-certs.mjs';
 import { NEW_RETURN, client, expectStatus, logEntries, serviceRequest, startService } from './helpers.mjs';
 
@@ -125,8 +126,12 @@ test('a valid desk certificate is served, and its desk is in the audit trail and
   const logged = logEntries(service).find((e) => e.msg === 'request' && e.method === 'POST' && e.status === 201);
   assert.equal(logged?.route, '/ravix/returns', service.output());
   assert.equal(logged.desk, 'desk-07');
-  const receipt = logEntries(service).find((e) => e.msg === 'request' && e.route === '/ravix/rmas/{key}/receive');
-  assert.equal(receipt?.desk, 'desk-07', service.output());
+  // The log reaches us through a pipe of its own, which may lag behind the answer.
+  const receipt = await waitFor(
+    () => logEntries(service).find((e) => e.msg === 'request' && e.route === '/ravix/rmas/{key}/receive'),
+    { timeoutMs: 10000, what: `the receipt's request line:\n${service.output()}` },
+  );
+  assert.equal(receipt.desk, 'desk-07', service.output());
 });
 
 test('several desk CAs, as repeated options or in one file, each let their own desks in', async (t) => {
@@ -164,4 +169,21 @@ test('with desk certificates only TLS 1.3 is spoken, so a desk name never crosse
   const old = await attempt(desks.valid, { maxVersion: 'TLSv1.2' });
   assert.equal(old.status, undefined, `a TLS 1.2 handshake was answered ${old.status}`);
   assert.equal((await attempt(desks.valid, { minVersion: 'TLSv1.3' })).status, 200);
+});
+
+test("the balancer's health-check certificate may ask for /ravix/health and nothing else, and is never a desk", async () => {
+  execFileSync(join(REPO_DIR, 'scripts', 'make-health-check-cert'), [], {
+    env: { ...process.env, KESTRIX_TLS_DIR: desks.dir },
+    stdio: 'ignore',
+  });
+  const pem = readFileSync(join(desks.dir, 'health-check.pem'), 'utf8');
+  const checker = { cert: pem, key: pem };
+  const before = (await auditRows()).length;
+  assert.equal((await serviceRequest(service, 'GET', '/health', { desk: checker })).status, 200);
+  for (const [method, path, body] of [['GET', '/returns'], ['GET', '/metrics'], ['POST', '/returns', NEW_RETURN]]) {
+    const res = await serviceRequest(service, method, path, { desk: checker, body });
+    assert.equal(res.status, 403, `${method} ${path}: ${res.text}`);
+    assert.deepEqual(res.json, { error: 'The health-check certificate may ask for GET /ravix/health only' });
+  }
+  assert.equal((await auditRows()).length, before, 'nothing was done in its name');
 });
