@@ -1,7 +1,7 @@
 // Which Host headers a plain-HTTP address answers: its own names only, against DNS rebinding.
-#include <gtest/gtest.h>
-
 #include "http/host_check.hpp"
+
+#include <gtest/gtest.h>
 
 namespace kestrix::http {
 
@@ -31,7 +31,8 @@ TEST(HostCheck, AnswersOnlyItsOwnNames) {
       {"127.0.0.1:9464:", "127.0.0.1", 9464, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(host_names_address(c.host, c.address, c.port), c.answered) << c.host << " on " << c.address << ":" << c.port;
+    EXPECT_EQ(host_names_address(c.host, c.address, c.port), c.answered)
+        << c.host << " on " << c.address << ":" << c.port;
 }
 
 }  // namespace kestrix::http

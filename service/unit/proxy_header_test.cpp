@@ -1,9 +1,9 @@
 // The PROXY protocol version 2 header as HAProxy sends it, and what is not one.
+#include "http/proxy_header.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "http/proxy_header.hpp"
 
 namespace kestrix::http {
 
@@ -34,7 +34,7 @@ TEST(ProxyHeader, NamesTheClientOfAProxiedConnection) {
 TEST(ProxyHeader, ReadsIpv6AndSkipsExtraFields) {
   std::string v6(36, '\0');
   v6[0] = '\x20', v6[1] = '\x01', v6[2] = '\x0d', v6[3] = '\xb8', v6[15] = '\x07';  // 2001:db8::7
-  v6[32] = '\x01', v6[33] = '\xbb';                                                   // port 443
+  v6[32] = '\x01', v6[33] = '\xbb';                                                 // port 443
   const auto h = parse_proxy_header(header(0x21, 0x21, v6 + std::string("\x04\x00\x01\x00", 4)));
   EXPECT_EQ(h.verdict, ProxyHeader::Verdict::Proxied);
   EXPECT_EQ(h.source, "2001:db8::7");

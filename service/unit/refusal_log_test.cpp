@@ -1,10 +1,10 @@
 // Refused handshakes: the first of a peer and reason at once, the rest as one count per interval.
+#include "ops/refusal_log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ops/refusal_log.hpp"
 
 namespace kestrix::ops {
 
@@ -31,7 +31,8 @@ struct Recorder {
 
 TEST(RefusalLog, AFloodFromOnePeerIsOneLineAndACountPerInterval) {
   Recorder r;
-  for (int i = 0; i < 1000; ++i) r.log.refused("192.0.2.9", static_cast<std::uint16_t>(40000 + i), "no desk certificate was presented");
+  for (int i = 0; i < 1000; ++i)
+    r.log.refused("192.0.2.9", static_cast<std::uint16_t>(40000 + i), "no desk certificate was presented");
   EXPECT_EQ(r.lines, (std::vector<Line>{{"192.0.2.9", 40000, "no desk certificate was presented", 1}}));
 
   r.now += RefusalLog::INTERVAL - std::chrono::seconds(1);

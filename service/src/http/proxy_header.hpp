@@ -19,7 +19,7 @@ struct ProxyHeader {
   std::size_t length = 0;  // the whole header, once known (NeedMore: the bytes wanted in all)
   std::string source;      // the client's address (Proxied only): "192.0.2.7" or "2001:db8::7"
   std::uint16_t source_port = 0;
-  std::string why;         // for Bad: what is wrong, for the log
+  std::string why;  // for Bad: what is wrong, for the log
 };
 
 // Reads a header from the first bytes of a connection. NeedMore asks for `length` bytes in all.

@@ -87,7 +87,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (!slot_) return;  // every place is answering a request: this connection is refused
     beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
     const auto& balancers = shared_.proxy_from;
-    if (std::find(balancers.begin(), balancers.end(), caller_.address) != balancers.end()) return read_proxy_header(PROXY_V2_FIXED);
+    if (std::find(balancers.begin(), balancers.end(), caller_.address) != balancers.end())
+      return read_proxy_header(PROXY_V2_FIXED);
     watch_first_bytes();
   }
 
@@ -182,7 +183,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       const unsigned long tls_error =
           ec.category() == net::error::get_ssl_category() ? static_cast<unsigned int>(ec.value()) : 0;
       ops::metrics().handshake_refused();
-      ops::refusal_log().refused(caller_.address, peer_port_, handshake_refusal(stream_.native_handle(), tls_error, ec.message()));
+      const auto reason = handshake_refusal(stream_.native_handle(), tls_error, ec.message());
+      ops::refusal_log().refused(caller_.address, peer_port_, reason);
     }
   }
 
@@ -246,7 +248,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     begin_request();
     Response out;
     if (shared_.check_host && !host_names_address(req[bhttp::field::host], shared_.host_address, shared_.host_port)) {
-      out = Response{421, error_body("This address answers only requests for its own name (the Host header)"), {}, {}, {}, {}};
+      out = Response{
+          421, error_body("This address answers only requests for its own name (the Host header)"), {}, {}, {}, {}};
     } else if (req.method() == bhttp::verb::options) {
       out = shared_.cors.preflight(r);
     } else if (shared_.cors.refuses(r)) {

@@ -172,7 +172,8 @@ std::string issuer_fingerprint(SSL* connection, X509* leaf) {
     return fingerprint(sk_X509_value(chain, 1));
   std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> lookup(X509_STORE_CTX_new(), &X509_STORE_CTX_free);
   X509* issuer = nullptr;
-  if (!lookup || X509_STORE_CTX_init(lookup.get(), SSL_CTX_get_cert_store(SSL_get_SSL_CTX(connection)), leaf, nullptr) != 1 ||
+  X509_STORE* trusted = SSL_CTX_get_cert_store(SSL_get_SSL_CTX(connection));
+  if (!lookup || X509_STORE_CTX_init(lookup.get(), trusted, leaf, nullptr) != 1 ||
       X509_STORE_CTX_get1_issuer(&issuer, lookup.get(), leaf) != 1)
     return {};
   std::string out = fingerprint(issuer);
@@ -187,7 +188,8 @@ TlsContextResult make_tls_context(const TlsFiles& files) {
   if (!ctx) return {nullptr, "cannot set up TLS: " + last_tls_error()};
   SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
   SSL_CTX_set_options(ctx.get(), SSL_OP_ALL | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
-  if (SSL_CTX_set_cipher_list(ctx.get(), TLS12_SUITES) != 1) return {nullptr, "cannot set the TLS 1.2 suites: " + last_tls_error()};
+  if (SSL_CTX_set_cipher_list(ctx.get(), TLS12_SUITES) != 1)
+    return {nullptr, "cannot set the TLS 1.2 suites: " + last_tls_error()};
   SSL_CTX_set_dh_auto(ctx.get(), 1);
   SSL_CTX_set_timeout(ctx.get(), SESSION_SECONDS);
   if (SSL_CTX_use_certificate_chain_file(ctx.get(), files.cert_file.c_str()) != 1)

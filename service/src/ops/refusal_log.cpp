@@ -48,11 +48,15 @@ void RefusalLog::flush_locked(std::chrono::steady_clock::time_point now) {
 RefusalLog& refusal_log() {
   static RefusalLog log([](const std::string& peer, std::uint16_t port, const std::string& reason, std::int64_t count) {
     if (port != 0)
-      log_warning("refused a connection", {{"peer", peer}, {"port", std::int64_t{port}}, {"reason", reason}, {"count", count}});
+      log_warning("refused a connection",
+                  {{"peer", peer}, {"port", std::int64_t{port}}, {"reason", reason}, {"count", count}});
     else
-      log_warning("refused connections",
-                  {{"peer", peer}, {"reason", reason}, {"count", count},
-                   {"seconds", std::int64_t{std::chrono::duration_cast<std::chrono::seconds>(RefusalLog::INTERVAL).count()}}});
+      log_warning(
+          "refused connections",
+          {{"peer", peer},
+           {"reason", reason},
+           {"count", count},
+           {"seconds", std::int64_t{std::chrono::duration_cast<std::chrono::seconds>(RefusalLog::INTERVAL).count()}}});
   });
   return log;
 }

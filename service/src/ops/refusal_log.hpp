@@ -17,14 +17,16 @@ class RefusalLog {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // `line(peer, port, reason, count)`: one log line; a port of 0 marks a count of several.
-  using Line = std::function<void(const std::string& peer, std::uint16_t port, const std::string& reason, std::int64_t count)>;
+  using Line =
+      std::function<void(const std::string& peer, std::uint16_t port, const std::string& reason, std::int64_t count)>;
 
   static constexpr auto INTERVAL = std::chrono::seconds(60);
   // Peers and reasons followed at once; past it, further ones share one entry (peer "others"),
   // so a flood from many addresses cannot grow the table without end.
   static constexpr std::size_t MOST_FOLLOWED = 1024;
 
-  RefusalLog(Line line, Clock clock = std::chrono::steady_clock::now) : line_(std::move(line)), clock_(std::move(clock)) {}
+  RefusalLog(Line line, Clock clock = std::chrono::steady_clock::now)
+      : line_(std::move(line)), clock_(std::move(clock)) {}
 
   void refused(const std::string& peer, std::uint16_t port, const std::string& reason);
   // Logs the counts of intervals that have ended. Called now and then, and by refused().

@@ -60,8 +60,8 @@ std::vector<std::string> secrets_of(const std::string& url) {
     query.remove_prefix(q + 1);
     for (auto at = query.find("password="); at != std::string_view::npos; at = query.find("password=", at + 1)) {
       if (at != 0 && query[at - 1] != '&') continue;
-      const auto value = query.substr(at + 9, query.find('&', at) == std::string_view::npos ? std::string_view::npos
-                                                                                               : query.find('&', at) - at - 9);
+      const auto end = query.find('&', at);
+      const auto value = query.substr(at + 9, end == std::string_view::npos ? std::string_view::npos : end - at - 9);
       add(std::string(value));
       add(percent_decoded(value));
     }
@@ -84,8 +84,8 @@ std::string describe_url(const std::string& url) {
   const auto scheme_end = url.find("://");
   if (!p.ok || scheme_end == std::string::npos) return "the database";
   const bool v6 = p.host.find(':') != std::string::npos;
-  std::string out = url.substr(0, scheme_end) + "://" + (p.user.empty() ? "" : p.user + "@") + (v6 ? "[" : "") + p.host +
-                    (v6 ? "]" : "");
+  std::string out = url.substr(0, scheme_end) + "://" + (p.user.empty() ? "" : p.user + "@");
+  out += v6 ? "[" + p.host + "]" : p.host;
   if (!p.port.empty()) out += ":" + p.port;
   if (!p.dbname.empty()) out += "/" + p.dbname;
   return out;

@@ -20,7 +20,7 @@ UrlParts parse_url(const std::string& url) {
   char* error = nullptr;
   // libpq's error text is never passed on: it may quote the part of the URL it stumbled on.
   std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfoParse(url.c_str(), &error),
-                                                                        &PQconninfoFree);
+                                                                       &PQconninfoFree);
   PQfreemem(error);
   if (!options) return out;
   out.ok = true;
