@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 import { waitFor } from '../../e2e/host/lib/wait.mjs';
 import { sharedPostgres } from '../../e2e/lib/postgres.mjs';
 import { REPO_DIR } from '../../e2e/lib/service.mjs';
-import { makeDeskCertificates } from './desk-certs.mjs';
+import { makeDeskCertificates, makeDeskChain } from './desk-certs.mjs';
 import { NEW_RETURN, client, expectStatus, logEntries, serviceRequest, startService } from './helpers.mjs';
 
 let desks;
@@ -186,4 +186,32 @@ test("the balancer's health-check certificate may ask for /ravix/health and noth
     assert.deepEqual(res.json, { error: 'The health-check certificate may ask for GET /ravix/health only' });
   }
   assert.equal((await auditRows()).length, before, 'nothing was done in its name');
+});
+
+test('a desk under a revoked intermediate CA is refused: the revocation lists cover the whole chain', async (t) => {
+  const chain = makeDeskChain();
+  try {
+    for (const [name, crlFile, served] of [['intermediate revoked by the root', chain.crlFile, false], ['nothing revoked', chain.cleanCrlFile, true]]) {
+      await t.test(name, async () => {
+        // A desk straight under the root gets the service started in either case.
+        const shared = await startService({ store: 'sqlite', tls: true, desk: chain.rootDesk, args: ['--client-ca', chain.caFile, '--client-crl', crlFile] });
+        try {
+          if (served) {
+            assert.equal((await serviceRequest(shared, 'GET', '/health', { desk: chain.desk })).status, 200);
+          } else {
+            await assert.rejects(serviceRequest(shared, 'GET', '/health', { desk: chain.desk }));
+            const logged = await waitFor(() => logEntries(shared).find((e) => e.msg === 'refused a connection'), {
+              timeoutMs: 10000,
+              what: `the refusal in the log:\n${shared.output()}`,
+            });
+            assert.match(logged.reason, /revoked/);
+          }
+        } finally {
+          await shared.stop();
+        }
+      });
+    }
+  } finally {
+    chain.remove();
+  }
 });
