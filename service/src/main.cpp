@@ -57,6 +57,7 @@ int serve(const kestrix::Options& o) {
   server.key_file = o.tls_key;
   server.client_ca_files = o.client_cas;
   server.client_crl_file = o.client_crl;
+  server.proxy_from = o.proxy_from;
   // Writes wait on the disk (fsync) while holding their thread: a few more threads than cores
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
@@ -100,6 +101,16 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("kestrix-service %s\n", VERSION);
     return 0;
+  }
+  for (const auto& warning : parsed.warnings) kestrix::ops::log_warning(warning);
+  if (!parsed.options.db_password_file.empty()) {
+    auto file = kestrix::read_password_file(parsed.options.db_password_file);
+    if (!file.error.empty()) {
+      std::fprintf(stderr, "kestrix-service: %s\n", file.error.c_str());
+      return 2;
+    }
+    if (!file.warning.empty()) kestrix::ops::log_warning(file.warning);
+    kestrix::use_database_password(std::move(file.password));
   }
   try {
     if (!parsed.options.import_from.empty()) {

@@ -1,16 +1,20 @@
-// The two-instance picture of make cluster (scripts/cluster --no-window): an instance killed
-// with SIGKILL in the middle of a stream of writes through HAProxy loses no acknowledged action,
-// and the other instance goes on answering.
+// The two-instance picture of make cluster (scripts/cluster --no-window). Through HAProxy only
+// desks get in, each recorded under its name and its own address (the test's desk calls from
+// 127.0.0.2, which HAProxy's own connections never use), and the figures are not served. An
+// instance killed with SIGKILL in the middle of a stream of writes loses no acknowledged
+// action, and the other instance goes on answering.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { test } from 'node:test';
+import { after, before, test } from 'node:test';
 import { TEST_STORE } from '../../e2e/lib/postgres.mjs';
 import { localCertificate, REPO_DIR } from '../../e2e/lib/service.mjs';
 import { client, NEW_RETURN } from './helpers.mjs';
+
+const DESK_ADDRESS = '127.0.0.2';
 
 const ONLY_ON_POSTGRES = { skip: TEST_STORE !== 'postgresql' && 'runs in the PostgreSQL pass' };
 
@@ -59,55 +63,106 @@ async function startCluster(dir) {
   };
 }
 
+/** The desk certificate "desk-cluster" from the desk CA that scripts/cluster gives the instances. */
+function clusterDesk() {
+  execFileSync(join(REPO_DIR, 'scripts', 'make-desk-cert'), ['desk-cluster'], { cwd: REPO_DIR, stdio: 'ignore' });
+  const file = (ext) => readFileSync(join(REPO_DIR, 'build', 'tls', 'desks', `desk-cluster.${ext}`), 'utf8');
+  return { cert: file('pem'), key: file('key') };
+}
+
+/** Rows of a query on the cluster's database, one text per row. */
+function psqlRows(dir, pgPort, sql) {
+  const bin = spawnSync('bash', ['-c', 'ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1'], { encoding: 'utf8' }).stdout.trim();
+  const asPg = process.getuid() === 0 ? ['runuser', '-u', 'postgres', '--'] : [];
+  const query = spawnSync(asPg[0] ?? `${bin}/psql`, [...asPg.slice(1), ...(asPg.length ? [`${bin}/psql`] : []),
+    '-h', join(dir, 'run'), '-p', String(pgPort), '-U', 'kestrix', '-d', 'kestrix', '-XAtqc', sql], { encoding: 'utf8' });
+  assert.equal(query.status, 0, query.stderr);
+  return query.stdout.trim().split('\n').filter(Boolean);
+}
+
+let dir;
+let cluster;
+let desk;
+let front;
+
+before(async () => {
+  if (TEST_STORE !== 'postgresql') return;
+  desk = clusterDesk();
+  dir = mkdtempSync(join(tmpdir(), 'kestrix-cluster-'));
+  cluster = await startCluster(dir);
+  front = { baseUrl: `https://localhost:${cluster.front}/ravix`, ca: localCertificate().ca, desk };
+});
+
+after(async () => {
+  await cluster?.stop();
+  if (dir) rmSync(dir, { recursive: true, force: true });
+});
+
+test('through HAProxy only desks get in, each under its name and its own address, and the figures are not served', ONLY_ON_POSTGRES, async () => {
+  // No desk certificate: the handshake ends, so there is no HTTP answer at all.
+  await assert.rejects(client(front).get('/health', undefined, { desk: null }));
+
+  const api = client(front);
+  const at = { localAddress: DESK_ADDRESS };
+  const made = [];
+  for (let i = 0; i < 6; i++) {
+    const res = await api.post('/returns', { ...NEW_RETURN, orderId: `ORD-EDGE-${i}` }, at);
+    assert.equal(res.status, 201, res.text);
+    made.push(res.json.rmaNumber);
+  }
+  const recorded = psqlRows(dir, cluster.pgPort,
+    "SELECT desk || ' ' || address || ' ' || (desk_issuer IS NOT NULL) FROM audit WHERE records LIKE '%RMA-%' AND action = 'return.create' " +
+      "AND body LIKE '%ORD-EDGE-%' ORDER BY id");
+  assert.deepEqual(recorded, made.map(() => `desk-cluster ${DESK_ADDRESS} true`));
+
+  // Round robin over two instances that are both up: each served some of the desk's requests,
+  // and logged them under the desk's address.
+  for (const n of [1, 2]) {
+    const lines = readFileSync(join(dir, `instance-${n}.log`), 'utf8').split('\n').filter((l) => l.startsWith('{'));
+    const served = lines.map((l) => JSON.parse(l)).filter((e) => e.msg === 'request' && e.route === '/ravix/returns');
+    assert.ok(served.length > 0, `instance ${n} served none of the desk's requests`);
+    for (const e of served) assert.deepEqual([e.desk, e.peer], ['desk-cluster', DESK_ADDRESS]);
+  }
+
+  const metrics = await api.get('/metrics', undefined, at);
+  assert.equal(metrics.status, 404);
+  assert.deepEqual(metrics.json, { error: 'No such endpoint' });
+});
+
 test('kill -9 of one instance under a stream of writes through HAProxy loses no acknowledged action', ONLY_ON_POSTGRES, async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'kestrix-cluster-'));
-  let cluster;
-  try {
-    cluster = await startCluster(dir);
-    const api = client({ baseUrl: `https://localhost:${cluster.front}/ravix`, ca: localCertificate().ca });
-    const acknowledged = [];
-    let failures = 0;
-    let killed = false;
-    let afterKill = 0;
-    const writer = async (w) => {
-      for (let i = 0; i < 60; i++) {
-        if (w === 0 && i === 15) {
-          process.kill(cluster.pid('instance-1'), 'SIGKILL');
-          killed = true;
-        }
-        try {
-          const res = await api.post('/returns', { ...NEW_RETURN, orderId: `ORD-W${w}-${i}` });
-          if (res.status === 201) {
-            acknowledged.push(res.json.rmaNumber);
-            if (killed) afterKill++;
-          } else {
-            failures++;
-          }
-        } catch {
-          // A connection cut by the kill: not acknowledged, so nothing is promised about it.
+  const api = client(front);
+  const acknowledged = [];
+  let failures = 0;
+  let killed = false;
+  let afterKill = 0;
+  const writer = async (w) => {
+    for (let i = 0; i < 60; i++) {
+      if (w === 0 && i === 15) {
+        process.kill(cluster.pid('instance-1'), 'SIGKILL');
+        killed = true;
+      }
+      try {
+        const res = await api.post('/returns', { ...NEW_RETURN, orderId: `ORD-W${w}-${i}` });
+        if (res.status === 201) {
+          acknowledged.push(res.json.rmaNumber);
+          if (killed) afterKill++;
+        } else {
           failures++;
         }
+      } catch {
+        // A connection cut by the kill: not acknowledged, so nothing is promised about it.
+        failures++;
       }
-    };
-    await Promise.all([0, 1, 2, 3].map(writer));
+    }
+  };
+  await Promise.all([0, 1, 2, 3].map(writer));
 
-    assert.ok(afterKill >= 100, `the surviving instance acknowledged only ${afterKill} writes after the kill`);
-    assert.ok(failures <= 8, `${failures} writes failed around the kill`);
-    const health = await api.get('/health');
-    assert.equal(health.status, 200);
+  assert.ok(afterKill >= 100, `the surviving instance acknowledged only ${afterKill} writes after the kill`);
+  assert.ok(failures <= 8, `${failures} writes failed around the kill`);
+  const health = await api.get('/health');
+  assert.equal(health.status, 200);
 
-    const psql = spawnSync('bash', ['-c', `ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1`], { encoding: 'utf8' });
-    const bin = psql.stdout.trim();
-    const asPg = process.getuid() === 0 ? ['runuser', '-u', 'postgres', '--'] : [];
-    const query = spawnSync(asPg[0] ?? `${bin}/psql`, [...asPg.slice(1), ...(asPg.length ? [`${bin}/psql`] : []),
-      '-h', join(dir, 'run'), '-p', String(cluster.pgPort), '-U', 'kestrix', '-d', 'kestrix', '-XAtqc',
-      "SELECT rma_number FROM returns WHERE order_id LIKE 'ORD-W%'"], { encoding: 'utf8' });
-    assert.equal(query.status, 0, query.stderr);
-    const stored = new Set(query.stdout.trim().split('\n'));
-    for (const number of acknowledged) assert.ok(stored.has(number), `${number} was acknowledged but is not stored`);
-    assert.equal(new Set(acknowledged).size, acknowledged.length);
-  } finally {
-    await cluster?.stop();
-    rmSync(dir, { recursive: true, force: true });
-  }
+  const stored = new Set(psqlRows(dir, cluster.pgPort, "SELECT rma_number FROM returns WHERE order_id LIKE 'ORD-W%'"));
+  for (const number of acknowledged) assert.ok(stored.has(number), `${number} was acknowledged but is not stored`);
+  assert.equal(new Set(acknowledged).size, acknowledged.length);
 });

@@ -46,11 +46,29 @@ TEST(Options, RefusalsSayWhy) {
       {{"--import-from", "/tmp/a.db", "--db", "postgresql://h/db"}, "--import-from takes sqlite:PATH"},
       {{"--import-from", "sqlite:/tmp/a.db"}, "--import-from needs --db postgresql"},
       {{"--import-from", "sqlite:/tmp/a.db", "--db", "sqlite:/tmp/b.db"}, "--import-from needs --db postgresql"},
+      {{"--plain-http", "--proxy-from", "haproxy.local"}, "--proxy-from takes the balancer's IP address"},
+      {{"--plain-http", "--db-password-file", "/run/pw"}, "--db-password-file needs --db postgresql"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);
     EXPECT_NE(p.error.find(needle), std::string::npos) << p.error;
   }
+}
+
+TEST(Options, NoMessageRepeatsWhatMayBeAPassword) {
+  for (const char* argument : {"--db=postgresql://kestrix:s3cret@db/returns", "--password=s3cret", "-x=s3cret"}) {
+    const auto p = parse_options({"--plain-http", argument});
+    EXPECT_NE(p.error.find("unknown option"), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find("s3cret"), std::string::npos) << p.error;
+  }
+}
+
+TEST(Options, BalancersAreNamedByAddress) {
+  auto p = parse_options({"--tls-cert", "c", "--tls-key", "k", "--proxy-from", "127.0.0.1", "--proxy-from",
+                          "0:0:0:0:0:0:0:1"});
+  ASSERT_EQ(p.error, "");
+  // As the connection's peer address is written, so the two compare.
+  EXPECT_EQ(p.options.proxy_from, (std::vector<std::string>{"127.0.0.1", "::1"}));
 }
 
 TEST(Options, DeskCertificatesOpenTheNetwork) {

@@ -17,6 +17,7 @@
 #include "http/tls_context.hpp"
 #include "ops/json_log.hpp"
 #include "ops/metrics.hpp"
+#include "ops/refusal_log.hpp"
 
 namespace kestrix::http {
 
@@ -104,6 +105,25 @@ std::string open_acceptor(tcp::acceptor& acceptor, const std::string& host, unsi
 // Connections on the separate metrics address: a few scrapers at most.
 constexpr std::size_t METRICS_CONNECTIONS = 16;
 
+// Logs the counts of refused handshakes whose interval has ended, also when no new refusal
+// comes to do it.
+void flush_refusals_now_and_then(net::steady_timer& timer) {
+  timer.expires_after(std::chrono::seconds(5));
+  timer.async_wait([&timer](boost::system::error_code ec) {
+    if (ec) return;
+    ops::refusal_log().flush();
+    flush_refusals_now_and_then(timer);
+  });
+}
+
+// What a plain-HTTP address checks the Host header against.
+void check_host_of(ServerShared& shared, const tcp::acceptor& acceptor) {
+  const auto bound = acceptor.local_endpoint();
+  shared.check_host = true;
+  shared.host_address = bound.address().to_string();
+  shared.host_port = bound.port();
+}
+
 }  // namespace
 
 void catch_early_stop_signals() {
@@ -148,6 +168,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
     ops::log_error(error);
     return 1;
   }
+  shared.proxy_from = options.proxy_from;
+  shared.desk_certificates = options.tls && !options.client_ca_files.empty();
+  if (!options.tls) check_host_of(shared, acceptor);
   std::make_shared<Listener>(ioc, acceptor, tls.get(), shared)->do_accept();
 
   // The separate metrics address: plain HTTP (it is loopback only), its own router and places.
@@ -158,12 +181,15 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
       return 1;
     }
     metrics_shared.emplace(*options.metrics_router, cors, metrics_connections);
+    check_host_of(*metrics_shared, metrics_acceptor);
     std::make_shared<Listener>(ioc, metrics_acceptor, nullptr, *metrics_shared)->do_accept();
     const auto bound = metrics_acceptor.local_endpoint();
     const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
     ops::log_info("metrics listening", {{"url", "http://" + host + ":" + std::to_string(bound.port()) + "/ravix/metrics"}});
   }
 
+  net::steady_timer refusal_timer(ioc);
+  flush_refusals_now_and_then(refusal_timer);
   net::steady_timer drain_timer(ioc);
   net::signal_set signals(ioc, SIGINT, SIGTERM);
   auto stop = [&] {
@@ -174,6 +200,7 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
     ops::log_info("stopping", {{"inFlight", std::int64_t{shared.in_flight.load()}}});
     boost::system::error_code ignored;
     acceptor.close(ignored);
+    refusal_timer.cancel();
     if (metrics_shared) {
       metrics_shared->stopping = true;
       metrics_acceptor.close(ignored);

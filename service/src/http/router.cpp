@@ -109,6 +109,8 @@ Response Router::handle(const Request& request) const {
   const auto path = target.substr(0, qpos);
   try {
     if (path.empty() || path[0] != '/') throw InputError("Malformed request target");
+    if (request.health_check_only && (request.method != "GET" || path != "/ravix/health"))
+      return json_response(403, error_body("The health-check certificate may ask for GET /ravix/health only"));
     const auto segments = split_path(path);
     bool path_known = false;
     for (const auto& route : routes_) {
@@ -120,7 +122,7 @@ Response Router::handle(const Request& request) const {
         if (route.segments[i] == "{}") call.params.push_back(percent_decode(segments[i], false));
       if (qpos != std::string_view::npos) call.query = parse_query(target.substr(qpos + 1));
       call.body = request.body;
-      call.desk = request.desk;
+      call.caller = request.caller;
       call.local_loopback = request.local_loopback;
       call.now = now_millis();
       Reply reply = route.handler(call);

@@ -19,6 +19,9 @@ struct ServerOptions {
   std::string cert_file, key_file;
   std::vector<std::string> client_ca_files;  // desk CAs: every connection must show a desk certificate
   std::string client_crl_file;
+  // Balancers' addresses: a connection from one of them starts with a PROXY protocol version 2
+  // header naming the desk behind it; from anywhere else such a header ends the connection.
+  std::vector<std::string> proxy_from;
   int threads = 2;
   int max_connections = 0;  // 0: derived from the descriptor limit
   // A second, plain-HTTP address serving only `metrics_router`'s routes (loopback addresses only).
@@ -37,6 +40,13 @@ struct ServerShared {
   // Threads writing streamed answers, and the signal for them to give up (the server is down).
   std::atomic<int> writers{0};
   std::atomic<bool> abandon{false};
+  // Set before the first connection is accepted.
+  std::vector<std::string> proxy_from{};
+  bool desk_certificates = false;  // every connection here must show a desk certificate
+  // Plain HTTP: the Host header must name this address and port (DNS rebinding).
+  bool check_host = false;
+  std::string host_address{};
+  unsigned short host_port = 0;
 };
 
 inline constexpr std::size_t BODY_LIMIT = 64 * 1024;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/caller.hpp"
 #include "domain/errors.hpp"
 #include "domain/records.hpp"
 
@@ -45,7 +46,7 @@ struct AuditEntry {
   std::string records;  // the business numbers the action touched, space-separated
   std::string actor;
   std::string body;
-  std::string desk;  // the desk certificate's common name; empty when none
+  Caller caller;  // empty fields are stored as NULL
 };
 
 // One connection for the length of a read or of one write transaction. Keys are an id (digits)
@@ -125,6 +126,13 @@ enum class SyncMode { Full, Normal };
 // "sqlite:PATH" (or a bare path), or a "postgresql://" / "postgres://" URL. Throws StoreError with a message for the operator.
 std::unique_ptr<Store> open_store(const std::string& url, SyncMode sync);
 bool is_postgres_url(std::string_view url);
+// True for a PostgreSQL URL that carries a password.
+bool url_holds_password(const std::string& url);
+// Empty when libpq can read the PostgreSQL URL `url`; otherwise why not, without repeating it.
+std::string check_database_url(const std::string& url);
+// The PostgreSQL password from --db-password-file, for every connection this process opens (a
+// password in the URL still wins). Set once at start, before a store is opened.
+void use_database_password(std::string password);
 
 // Copies every record, the numbering and the audit trail of the SQLite database at `source_path`
 // into the empty PostgreSQL database at `target_url`, checks the counts, and answers a one-line

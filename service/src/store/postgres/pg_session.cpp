@@ -451,8 +451,10 @@ int PgSession::expire_overdue_rmas(Millis now) {
 
 void PgSession::append_audit(const AuditEntry& e) {
   db_.query(
-      "INSERT INTO audit(at, action, return_id, records, actor, body, desk) VALUES ($1,$2,$3,$4,$5,$6,NULLIF($7, ''))",
-      e.at, e.action, e.return_id, e.records, e.actor, e.body, e.desk);
+      "INSERT INTO audit(at, action, return_id, records, actor, body, desk, desk_issuer, desk_serial, address) "
+      "VALUES ($1,$2,$3,$4,$5,$6,NULLIF($7, ''),NULLIF($8, ''),NULLIF($9, ''),NULLIF($10, ''))",
+      e.at, e.action, e.return_id, e.records, e.actor, e.body, e.caller.desk, e.caller.desk_issuer, e.caller.desk_serial,
+      e.caller.address);
 }
 
 }  // namespace kestrix::postgres
