@@ -22,7 +22,7 @@ bench: build
 cluster: build
 	@scripts/cluster
 
-package: build
+package: setup
 	@scripts/package
 
 soak: build
