@@ -112,7 +112,9 @@ test('lintian finds no error and no missing hardening in either package', () => 
 
 test('both programs are built hardened: PIE, stack protector, fortify, read-only relocations, bind-now', () => {
   for (const program of ['usr/bin/kestrix', 'usr/sbin/kestrix-service']) {
-    const res = run('hardening-check', [join(unpacked, program)]);
+    // Control-flow protection is not among Debian 12's build flags, and its C start-up files
+    // carry no IBT marking, so no program linked here can show it: the check leaves it out.
+    const res = run('hardening-check', ['--nocfprotection', join(unpacked, program)]);
     assert.equal(res.status, 0, res.out);
     for (const feature of ['Position Independent Executable', 'Stack protected', 'Fortify Source functions',
       'Read-only relocations', 'Immediate binding'])
@@ -200,7 +202,7 @@ test('the installed service answers --version and starts from a configuration fi
   }
 });
 
-test('the service started as its unit starts it serves the certificate the system trusts, for localhost only', async () => {
+test('the service started as its unit starts it serves the certificate the system trusts, for its own names only', async () => {
   assert.ok(await portIsFree(SERVICE_PORT), `port ${SERVICE_PORT} is taken: the shipped settings listen on it`);
   const credentials = unitCredentials(readFileSync(UNIT, 'utf8'));
   assert.deepEqual(credentials.map((c) => c.id).sort(), ['tls.key', 'tls.pem']);
@@ -211,6 +213,8 @@ test('the service started as its unit starts it serves the certificate the syste
   // WebKitGTK's TLS stack takes the self-signed leaf from the system's store for localhost, and
   // refuses it for any other name the same server could be reached by.
   assert.equal(probeName('localhost'), 'accepted');
+  const host = execFileSync('hostname', { encoding: 'utf8' }).trim();
+  assert.equal(probeName(host), 'accepted', `the machine's own name, ${host}`);
   for (const other of ['127.0.0.1', 'returns.example', 'localhost.example'])
     assert.match(probeName(other), /^refused: bad-identity/, other);
 });
