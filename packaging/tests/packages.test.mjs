@@ -11,6 +11,7 @@ import { createServer } from 'node:net';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { serviceRequest } from '../../e2e/lib/service.mjs';
 import { startProcess } from '../../e2e/host/lib/process.mjs';
@@ -57,7 +58,7 @@ function portIsFree(port) {
 }
 
 /** dpkg's status of a package in two letters ("ii", "rc"…), or "" when dpkg never knew it. */
-const status = (name) => run('dpkg-query', ['-W', '-f=${db:Status-Abbrev}', name]).out.trim();
+const status = (name) => spawnSync('dpkg-query', ['-W', '-f=${db:Status-Abbrev}', name], { encoding: 'utf8' }).stdout.trim();
 const known = (name) => { const s = status(name); return s !== '' && s[1] !== 'n'; };
 
 // Before anything else: this machine must hold no installation of ours, not even the settings
@@ -83,7 +84,7 @@ function purge() {
 
 /** What the TLS stack under WebKitGTK says of the certificate served on SERVICE_PORT for `name`. */
 const probeName = (name) => run(probe, [name, String(SERVICE_PORT)]).out.trim();
-const bundleHolds = (pem) => readFileSync(TRUST_BUNDLE, 'utf8').includes(pemBody(pem));
+const bundleHolds = (pem) => pemBody(readFileSync(TRUST_BUNDLE, 'utf8')).includes(pemBody(pem));
 const pemBody = (pem) => pem.replace(/-----[A-Z ]+-----|\s/g, '');
 
 before(() => {
@@ -178,6 +179,20 @@ test('installed: files in place, the key private, a leaf certificate trusted by 
   expectSuccess('systemd-analyze', ['verify', UNIT]);
 });
 
+test('this tier, started over an installation, stops at once with a clear message and changes nothing', () => {
+  const before = PACKAGES.map(status);
+  const conf = readFileSync('/etc/kestrix/service.conf', 'utf8');
+  // As a run of its own, not a subtest of this one.
+  const env = { ...process.env };
+  delete env.NODE_TEST_CONTEXT;
+  const again = run(process.execPath, ['--test', fileURLToPath(import.meta.url)], { timeout: 120_000, env });
+  assert.notEqual(again.status, 0);
+  assert.match(again.out, /packages: the packages kestrix, kestrix-service are installed \(dpkg status ii, ii\) on this machine\. This tier installs and purges kestrix and kestrix-service, which would destroy that installation and its keys; it changed nothing and stops\./);
+  assert.deepEqual(PACKAGES.map(status), before);
+  assert.equal(readFileSync('/etc/kestrix/service.conf', 'utf8'), conf);
+  assert.ok(existsSync('/etc/kestrix/tls/service.key'));
+});
+
 test('the installed service answers --version and starts from a configuration file', async () => {
   assert.equal(expectSuccess('/usr/sbin/kestrix-service', ['--version']).trim(), `kestrix-service ${VERSION}`);
   // The shipped settings are read (every name and value checked) before --help answers.
@@ -229,6 +244,9 @@ test('a return created through the installed service shows on the installed desk
   const stats = await serviceRequest(base, 'GET', '/returns/stats');
   assert.equal(stats.json.totalReturns, 1);
   const served = service.requests().length;
+  // The probes of the test before left refused handshakes of their own.
+  const refusals = () => service.stderr().split('\n').filter((line) => line.includes('"msg":"refused a connection"'));
+  const refusedBefore = refusals().length;
 
   const home = mkdtempSync(join(tmpdir(), 'kestrix-desk-home-'));
   const desk = startProcess('/usr/bin/kestrix', [], {
@@ -240,13 +258,19 @@ test('a return created through the installed service shows on the installed desk
     const fetched = () => service.requests().slice(served);
     await waitFor(() => STATISTICS.every((route) => fetched().some((e) => e.route === route && e.status === 200)),
       { timeoutMs: 60000, what: `the dashboard's statistics in the installed service's log:\n${service.stderr()}\n${desk.stderr()}` });
-    assert.doesNotMatch(service.stderr(), /refused a connection/);
-    // The count and its dashboard, for the record: let the figures' entrance settle first.
-    await new Promise((resolve) => setTimeout(resolve, 2500));
+    assert.deepEqual(refusals().slice(refusedBefore), [], 'the installed service refused the desk');
+    // The count and its dashboard, for the record, once the view's content is drawn (software
+    // rendering on a busy machine paints well after the answers came): the content area, right
+    // of the sidebar and below the menu bar, is a plain background until then.
     mkdirSync(join(repoRoot, 'build', 'package-tier'), { recursive: true });
+    const contentColours = () => {
+      expectSuccess('import', ['-window', 'root', SCREENSHOT]);
+      return Number(expectSuccess('convert', [SCREENSHOT, '-crop', '1000x600+120+60', '+repage', '-format', '%k', 'info:']));
+    };
+    await waitFor(() => contentColours() > 100, { timeoutMs: 60000, intervalMs: 500, what: `the dashboard drawn in ${SCREENSHOT}` });
+    // One more frame for the figures' entrance to end.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
     expectSuccess('import', ['-window', 'root', SCREENSHOT]);
-    const colours = Number(expectSuccess('identify', ['-format', '%k', SCREENSHOT]));
-    assert.ok(colours > 50, `the screenshot ${SCREENSHOT} holds ${colours} colours: an empty window?`);
     process.stdout.write(`# the installed desk's dashboard: ${SCREENSHOT}\n`);
   } finally {
     desk.child.kill('SIGTERM');
