@@ -30,7 +30,7 @@ export function localCertificate() {
     const key = join(dir, 'localhost.key');
     if (existsSync(cert) && existsSync(key)) return { cert, key, ca: readFileSync(cert) };
   }
-  execFileSync(join(REPO_DIR, 'scripts', 'make-cert'), { stdio: 'ignore' });
+  execFileSync(join(REPO_DIR, 'scripts', 'make-dev-cert'), { stdio: 'ignore' });
   const dir = join(REPO_DIR, 'build', 'tls');
   const cert = join(dir, 'localhost.pem');
   return { cert, key: join(dir, 'localhost.key'), ca: readFileSync(cert) };

@@ -9,6 +9,7 @@
 #include "api/common.hpp"
 #include "http/server.hpp"
 #include "ops/backup_command.hpp"
+#include "ops/credential_expiry.hpp"
 #include "ops/json_log.hpp"
 #include "ops/metered_store.hpp"
 #include "ops/metrics.hpp"
@@ -67,6 +68,8 @@ int serve(const kestrix::Options& o) {
     server.metrics_address = o.metrics_address;
     server.metrics_port = o.metrics_port;
   }
+  // The files as read at start: the service serves those until it restarts.
+  ops::CredentialExpiryWatch expiry(server.tls ? o.tls_cert : std::string(), o.client_crl);
   const char* scheme = server.tls ? "https" : "http";
   const int status = http::run_server(server, router, cors, [&](unsigned short port) {
     const bool v6 = server.address.find(':') != std::string::npos;

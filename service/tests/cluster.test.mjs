@@ -63,10 +63,13 @@ async function startCluster(dir) {
   };
 }
 
-/** The desk certificate "desk-cluster" from the desk CA that scripts/cluster gives the instances. */
-function clusterDesk() {
-  execFileSync(join(REPO_DIR, 'scripts', 'make-desk-cert'), ['desk-cluster'], { cwd: REPO_DIR, stdio: 'ignore' });
-  const file = (ext) => readFileSync(join(REPO_DIR, 'build', 'tls', 'desks', `desk-cluster.${ext}`), 'utf8');
+/** The desk certificate "desk-cluster" from the desk CA that scripts/cluster gives the instances (in its folder's tls/). */
+function clusterDesk(clusterDir) {
+  const tlsDir = join(clusterDir, 'tls');
+  execFileSync(join(REPO_DIR, 'scripts', 'make-desk-cert'), ['desk-cluster'], {
+    cwd: REPO_DIR, stdio: 'ignore', env: { ...process.env, KESTRIX_TLS_DIR: tlsDir },
+  });
+  const file = (ext) => readFileSync(join(tlsDir, 'desks', `desk-cluster.${ext}`), 'utf8');
   return { cert: file('pem'), key: file('key') };
 }
 
@@ -87,8 +90,8 @@ let front;
 
 before(async () => {
   if (TEST_STORE !== 'postgresql') return;
-  desk = clusterDesk();
   dir = mkdtempSync(join(tmpdir(), 'kestrix-cluster-'));
+  desk = clusterDesk(dir);
   cluster = await startCluster(dir);
   front = { baseUrl: `https://localhost:${cluster.front}/ravix`, ca: localCertificate().ca, desk };
 });
