@@ -114,6 +114,7 @@ test('kill -9 of one instance under a stream of writes through HAProxy loses no 
           const res = await api.post('/returns', { ...NEW_RETURN, orderId: `ORD-W${w}-${i}` });
           if (res.status === 201) {
             acknowledged.push(res.json.rmaNumber);
+            ackTimes.push(Date.now());
             if (killed) afterKill++;
           } else {
             failures++;
@@ -150,14 +151,18 @@ test('scripts/cluster failover: the standby takes over, desks go on after a few 
     const statuses = {};
     let switched;
     let failedOver;
-    let firstAfter;
+    const writesAfter = [];
+    const ackTimes = [];
     const writer = async (w) => {
       let afterSwitch = 0;
       for (let i = 0; afterSwitch < 15 && i < 2000; i++) {
         if (w === 0 && i === 10) {
-          const killedAt = Date.now();
-          failedOver = cluster.command('failover').then((r) => ({ ...r, killedAt, promotedAt: Date.now() }));
-          switched = killedAt;
+          switched = Date.now();
+          // The script says when it killed the primary and when the standby took writes.
+          failedOver = cluster.command('failover').then((r) => {
+            const [, killedAt, promotedAt] = /killed at (\d+), standby promoted and writable at (\d+)/.exec(r.said) ?? [];
+            return { ...r, killedAt: Number(killedAt), promotedAt: Number(promotedAt) };
+          });
         }
         const sentAt = Date.now();
         try {
@@ -165,9 +170,10 @@ test('scripts/cluster failover: the standby takes over, desks go on after a few 
           statuses[res.status] = (statuses[res.status] ?? 0) + 1;
           if (res.status === 201) {
             acknowledged.push(res.json.rmaNumber);
+            ackTimes.push(Date.now());
             if (switched && sentAt > switched) {
               afterSwitch++;
-              firstAfter = Math.min(firstAfter ?? Infinity, Date.now());
+              writesAfter.push({ sentAt, answeredAt: Date.now() });
             }
           } else {
             assert.equal(res.status, 503, res.text);
@@ -187,8 +193,15 @@ test('scripts/cluster failover: the standby takes over, desks go on after a few 
     const stored = storedNumbers(dir, cluster.pgPort + 1, 'ORD-F%');
     for (const number of acknowledged) assert.ok(stored.has(number), `${number} was acknowledged but is not on the new primary`);
     assert.equal(new Set(acknowledged).size, acknowledged.length);
-    t.diagnostic(`promotion ${done.promotedAt - done.killedAt} ms after the kill (scripts/cluster failover); first write `
-      + `acknowledged ${firstAfter - done.killedAt} ms after the kill; answers ${JSON.stringify(statuses)}`);
+    // Backends of the killed primary live on for a moment, and a commit the standby received
+    // through them is acknowledged: the switch is measured to the first write sent once the
+    // standby took writes, and by the longest wait between two acknowledgements.
+    const firstOnNew = Math.min(...writesAfter.filter((w) => w.sentAt >= done.promotedAt).map((w) => w.answeredAt));
+    const sorted = [...ackTimes].sort((a, b) => a - b);
+    const longestGap = Math.max(...sorted.slice(1).map((at, i) => at - sorted[i]));
+    t.diagnostic(`standby promoted and writable ${done.promotedAt - done.killedAt} ms after the primary's kill; the first write `
+      + `sent after that acknowledged ${firstOnNew - done.killedAt} ms after the kill; longest time without an acknowledged `
+      + `write ${longestGap} ms; answers ${JSON.stringify(statuses)}`);
 
     // The old primary becomes the new one's standby with one command.
     const rebuilt = await cluster.command('rebuild-standby');

@@ -75,11 +75,14 @@ export async function runHistory({ store, seconds, clients = 8, killEvery = [150
     const reads = history.filter((h) => h.action === 'read').length;
     let switchMs;
     if (switched) {
-      const first = history.filter((h) => h.outcome === 'ok' && h.action !== 'read' && h.sentAt >= switched.killedAt)
+      // The killed primary's backends live on for a moment and may still commit through the
+      // standby: the switch counts to the first action sent once the standby was promoted.
+      const acks = history.filter((h) => h.outcome === 'ok' && h.action !== 'read');
+      const first = acks.filter((h) => h.sentAt >= switched.promotedAt)
         .reduce((a, h) => (a === undefined || h.answeredAt < a ? h.answeredAt : a), undefined);
       switchMs = first === undefined ? undefined : first - switched.killedAt;
-      const promotion = switched.promotedAt - switched.killedAt;
-      log(`failover: primary killed, standby promoted ${promotion} ms later, first action acknowledged ${switchMs ?? 'never'} ms after the kill`);
+      log(`failover: standby promoted ${switched.promotedAt - switched.killedAt} ms after the primary's kill; the first action sent `
+        + `after that acknowledged ${switchMs ?? 'never'} ms after the kill`);
     }
     const summary = `${store}${failover ? ' with a failover' : ''}: ${history.length - reads} actions and ${reads} reads (${count('ok')} acknowledged, ${count('error')} refused by the service, `
       + `${count('indeterminate')} cut by a kill, ${count('refused')} not connected), ${harness.kills} kills, `
