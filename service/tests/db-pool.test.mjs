@@ -38,17 +38,23 @@ function held(pg, db) {
 }
 
 /**
- * A GET whose answer is not read until `release()`: the service's writer waits on it. Resolves
- * `answered` with {status, text} once the whole answer has been read (or the connection broke).
+ * A GET whose answer is not read until `release()`: the service's writer waits on it. `head`
+ * resolves with the status once the answer has begun; `answered` with {status, text} once the
+ * whole answer has been read (or the connection broke).
  */
 function heldRequest(service, path) {
   const url = new URL(service.baseUrl + path);
   let release;
+  let began;
   const released = new Promise((resolve) => {
     release = resolve;
   });
+  const head = new Promise((resolve) => {
+    began = resolve;
+  });
   const answered = new Promise((resolve) => {
     const req = request({ hostname: url.hostname, port: url.port, path: url.pathname, agent: false }, (res) => {
+      began(res.statusCode);
       res.pause();
       const chunks = [];
       released.then(() => {
@@ -58,10 +64,13 @@ function heldRequest(service, path) {
         res.resume();
       });
     });
-    req.on('error', (e) => resolve({ status: 0, text: String(e) }));
+    req.on('error', (e) => {
+      began(0);
+      resolve({ status: 0, text: String(e) });
+    });
     req.end();
   });
-  return { release, answered };
+  return { release, head, answered };
 }
 
 function databaseOf(url) {
@@ -111,6 +120,11 @@ test('a flood of streamed lists from one client stays within the pool; another d
     assert.ok(most <= POOL, `the service held ${most} connections with a pool of ${POOL}`);
     // The streams really were waiting on the database's side too, not answered already.
     assert.ok(most >= POOL / 2, `only ${most} connections held while streams waited`);
+    // While the writers still wait on their client, every other stream has been told to come
+    // back: none is left waiting for a writer past its short wait.
+    const heads = await Promise.all(streams.map((s) => s.head));
+    assert.ok(heads.filter((h) => h === 200).length <= POOL / 2, `heads ${heads}`);
+    assert.ok(heads.every((h) => h === 200 || h === 503), `heads ${heads}`);
 
     for (const s of streams) s.release();
     const answers = await Promise.all(streams.map((s) => s.answered));

@@ -16,6 +16,7 @@ StreamWriters::StreamWriters(int threads, std::chrono::milliseconds longest_wait
     : longest_wait_(longest_wait), queue_limit_(QUEUED_PER_WRITER * static_cast<std::size_t>(threads)) {
   threads_.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  reaper_ = std::thread([this] { reap(); });
 }
 
 StreamWriters::~StreamWriters() { stop(); }
@@ -39,9 +40,32 @@ void StreamWriters::stop() {
     left.swap(queue_);
   }
   queued_.notify_all();
+  stopped_.notify_all();
   for (auto& job : left) job.channel->fail(503, error_body(TOO_BUSY));
   for (auto& t : threads_) t.join();
   threads_.clear();
+  if (reaper_.joinable()) reaper_.join();
+}
+
+void StreamWriters::reap() {
+  // A request is told to come back within a tenth of a second of its wait's end.
+  constexpr auto EVERY = std::chrono::milliseconds(100);
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    stopped_.wait_for(lock, EVERY);
+    std::vector<Job> expired;
+    const auto now = std::chrono::steady_clock::now();
+    // The queue is in arrival order: the expired ones are at its front.
+    while (!queue_.empty() && now - queue_.front().queued > longest_wait_) {
+      expired.push_back(std::move(queue_.front()));
+      queue_.pop_front();
+    }
+    if (expired.empty()) continue;
+    lock.unlock();
+    for (auto& job : expired) job.channel->fail(503, error_body(TOO_BUSY));
+    expired.clear();
+    lock.lock();
+  }
 }
 
 bool StreamWriters::busy() {

@@ -42,6 +42,8 @@ class StreamWriters {
     std::chrono::steady_clock::time_point queued;
   };
   void work();
+  // Answers 503 to the queued requests whose wait has passed, while every writer stays busy.
+  void reap();
   static void run(Job& job);
 
   const std::chrono::milliseconds longest_wait_;
@@ -52,6 +54,8 @@ class StreamWriters {
   int running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  std::condition_variable stopped_;
+  std::thread reaper_;
 };
 
 }  // namespace kestrix::http
