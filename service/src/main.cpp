@@ -25,7 +25,7 @@ constexpr const char* PAGE_ORIGIN = "kestrix://localhost";
 int serve(const kestrix::Options& o) {
   using namespace kestrix;
   const std::string db = o.db.empty() ? "sqlite:" + default_database_path() : o.db;
-  std::unique_ptr<Store> store = open_store(db, o.sync);
+  std::unique_ptr<Store> store = open_store(db, o.sync, o.db_connections);
   ops::metrics().set_enabled(o.metrics);
   if (o.metrics) store = std::make_unique<ops::MeteredStore>(std::move(store));
   ops::log_info("database open", {{"store", store->kind()}});
@@ -63,6 +63,9 @@ int serve(const kestrix::Options& o) {
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
   server.max_connections = o.max_connections;
+  // Streamed lists hold a database reader for as long as their desk takes to read them: they get
+  // half the connections at most, so the other requests always find some free.
+  server.stream_writers = std::max(1, o.db_connections / 2);
   if (!o.metrics_address.empty()) {
     server.metrics_router = &metrics_router;
     server.metrics_address = o.metrics_address;

@@ -109,6 +109,8 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --threads N             worker threads (default: one per core, at least 4)
   --max-connections N     connections served at once; past it the longest-waiting idle or
                           half-sent connection is closed (default: from the descriptor limit)
+  --db-connections N      connections to the PostgreSQL server this instance holds at most
+                          (default 10); half of them at most read streamed lists
   --metrics-listen HOST:PORT
                           also serve /ravix/metrics (plain HTTP) on this loopback address; the
                           main address serves it only to direct connections on a loopback
@@ -200,6 +202,10 @@ ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOption
       if (!value(v)) return p;
       if (!parse_int(v, 1, 1000000, o.max_connections))
         return p.error = "--max-connections takes a number from 1 to 1000000", p;
+    } else if (a == "--db-connections") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 1, 1000, o.db_connections))
+        return p.error = "--db-connections takes a number from 1 to 1000", p;
     } else if (a == "--review-above") {
       if (!value(v)) return p;
       char* end = nullptr;

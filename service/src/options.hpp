@@ -27,6 +27,7 @@ struct Options {
   SyncMode sync = SyncMode::Full;
   int threads = 0;  // 0: one per core, at least four
   int max_connections = 0;  // 0: derived from the descriptor limit
+  int db_connections = DEFAULT_DB_CONNECTIONS;  // to a database server, at most
   bool metrics = true;  // record the figures and serve /ravix/metrics
   std::string metrics_address;  // empty: no separate metrics address
   unsigned short metrics_port = 0;

@@ -4,6 +4,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -139,6 +140,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   ops::log_info("connection limit", {{"maxConnections", static_cast<std::int64_t>(connections.max())},
                                      {"descriptorLimit", static_cast<std::int64_t>(descriptors)}});
   ServerShared shared{router, cors, connections};
+  // A queued streamed answer waits no longer than a request waits for a database connection.
+  StreamWriters writers(std::max(1, options.stream_writers), std::chrono::milliseconds(1000));
+  shared.writers = &writers;
   ops::metrics().watch_connections([&connections] {
     return ops::ConnectionCounts{connections.open(), connections.shed_count(), connections.refused_count()};
   });
@@ -221,7 +225,7 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   for (auto& t : workers) t.join();
   // Streamed answers still being written read the database, which closes once we return.
   shared.abandon = true;
-  for (int i = 0; shared.writers.load() > 0 && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  writers.stop();
   // Keep late signals ignored while the database closes (clearing the set would restore the
   // default action, which kills).
   boost::system::error_code ignored;

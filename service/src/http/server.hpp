@@ -9,6 +9,7 @@
 #include "http/connection_table.hpp"
 #include "http/cors.hpp"
 #include "http/router.hpp"
+#include "http/stream_writers.hpp"
 
 namespace kestrix::http {
 
@@ -24,6 +25,7 @@ struct ServerOptions {
   std::vector<std::string> proxy_from;
   int threads = 2;
   int max_connections = 0;  // 0: derived from the descriptor limit
+  int stream_writers = 4;   // streamed answers written at once (each holds a database reader)
   // A second, plain-HTTP address serving only `metrics_router`'s routes (loopback addresses only).
   const Router* metrics_router = nullptr;
   std::string metrics_address;
@@ -37,8 +39,9 @@ struct ServerShared {
   ConnectionTable& connections;
   std::atomic<int> in_flight{0};
   std::atomic<bool> stopping{false};
-  // Threads writing streamed answers, and the signal for them to give up (the server is down).
-  std::atomic<int> writers{0};
+  // The threads writing streamed answers (none on the metrics address), and the signal for
+  // them to give up (the server is down).
+  StreamWriters* writers = nullptr;
   std::atomic<bool> abandon{false};
   // Set before the first connection is accepted.
   std::vector<std::string> proxy_from{};

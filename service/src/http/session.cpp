@@ -288,6 +288,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void send(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    if (out.status == NO_ANSWER) {
+      log(method, target, NO_ANSWER);
+      end_request();
+      return shed();
+    }
     out.headers.emplace_back("X-Request-Id", request_id_);
     if (out.stream) return send_streamed(std::move(out), keep_alive, method, target);
     res_ = {};
@@ -314,11 +319,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     stream_method_ = method;
     stream_target_ = target;
     channel_ = std::make_shared<BodyChannel>(shared_.abandon);
-    if (!start_body_writer(channel_, std::move(out.stream), coding_, shared_)) {
+    if (!shared_.writers || !shared_.writers->start(channel_, std::move(out.stream), coding_)) {
       channel_.reset();
       coding_ = ContentCoding::Identity;
-      return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}, {}, {}},
-                  keep_alive, method, target);
+      return send(Response{503, error_body(TOO_BUSY), {}, {}, {}, {}}, keep_alive, method, target);
     }
     send_next_piece();
   }
@@ -344,8 +348,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       if (piece->last && !piece->complete) {
         channel_.reset();
         coding_ = ContentCoding::Identity;
-        return send(Response{500, error_body("The service could not complete the request"), {}, {}, {}, {}},
-                    stream_keep_alive_, stream_method_, stream_target_);
+        if (piece->error.empty()) piece->error = error_body("The service could not complete the request");
+        return send(Response{piece->status, std::move(piece->error), {}, {}, {}, {}}, stream_keep_alive_,
+                    stream_method_, stream_target_);
       }
       head_sent_ = true;
       log(stream_method_, stream_target_, static_cast<int>(head_.result_int()));

@@ -30,9 +30,11 @@ std::string percent_decoded(std::string_view s) {
   return out;
 }
 
-// SQLSTATEs after which the connection is of no further use.
+// SQLSTATEs after which the connection is of no further use. 25006 (read-only transaction) on a
+// write means the server is a standby now, or was never the primary: after a failover the
+// connection must be made again, to whichever server is primary.
 bool link_lost(std::string_view state) {
-  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03" || state == "25006";
 }
 
 }  // namespace
