@@ -29,6 +29,12 @@ async function follow(target, href) {
 /** Brings the page to rest with the pointer on empty space, and compares it with its baseline. */
 async function expectLook(target, name) {
   await target.mouse.move(target.viewportSize().width - 4, target.viewportSize().height - 4);
+  // Every view is pictured from its top, however a click may have scrolled it.
+  await target.evaluate(() => {
+    for (const element of document.querySelectorAll("*")) {
+      if (element.scrollTop > 0) element.scrollTo({ top: 0, behavior: "instant" });
+    }
+  });
   // Twice: what an ended animation sets off (a dialog's removal, a list drawn on) ends too.
   for (let round = 0; round < 2; round += 1) {
     await target.evaluate(`(() => { ${REST_SCRIPT} })()`);

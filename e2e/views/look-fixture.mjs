@@ -6,6 +6,8 @@ import { startWorkflow } from "./dashboard-returns-rmas-fixture.mjs";
 /** The moment the desk lives at (a Monday, noon UTC: no day boundary near). */
 export const DESK_MOMENT = "2026-03-16T12:00:00Z";
 const DEMO_RETURNS = "40";
+/** Debian's libfaketime (package faketime), for threaded programs. */
+const FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
 
 /**
  * The service's clock and data: under faketime at DESK_MOMENT (its clock then runs on from
@@ -13,9 +15,14 @@ const DEMO_RETURNS = "40";
  */
 export const deskClock = {
   serviceArgs: ["--seed-demo", DEMO_RETURNS],
+  // The library itself rather than the faketime wrapper, which would stand between the test
+  // and the service and keep the signal that stops it from the service.
   launcher: [
-    "env", "TZ=UTC", "FAKETIME_DONT_FAKE_MONOTONIC=1",
-    "faketime", "-f", `@${DESK_MOMENT.replace("T", " ").replace("Z", "")}`,
+    "env",
+    "TZ=UTC",
+    `LD_PRELOAD=${FAKETIME_LIBRARY}`,
+    `FAKETIME=@${DESK_MOMENT.replace("T", " ").replace("Z", "")}`,
+    "FAKETIME_DONT_FAKE_MONOTONIC=1",
   ],
 };
 
