@@ -34,6 +34,17 @@ export const REST_SCRIPT = `
   return document.getAnimations().filter((a) => a.playState === "running").length;
 `;
 
+/** Both pictures cut to the area they share from their top-left corners. */
+function commonArea(...pictures) {
+  const width = Math.min(...pictures.map((picture) => picture.width));
+  const height = Math.min(...pictures.map((picture) => picture.height));
+  return pictures.map((picture) => {
+    const cut = new PNG({ width, height });
+    PNG.bitblt(picture, cut, 0, 0, width, height, 0, 0);
+    return cut;
+  });
+}
+
 /** How much two pictures may differ: pixelmatch's colour threshold and the share of pixels. */
 export const TOLERANCE = { threshold: 0.1, maxDiffShare: 0.002 };
 
@@ -41,8 +52,10 @@ export const TOLERANCE = { threshold: 0.1, maxDiffShare: 0.002 };
  * Compares a PNG with the baseline of that name. Resolves to null when they match (or when
  * baselines are being written), or to a message naming the pictures left behind.
  */
-export async function matchBaseline(name, png, { threshold, maxDiffShare } = TOLERANCE, baselineName = name) {
+export async function matchBaseline(name, png, { threshold, maxDiffShare } = TOLERANCE, { baselineName = name, topLeftOnly = false } = {}) {
   const baselinePath = path.join(BASELINES, `${baselineName}.png`);
+  // Another test's baseline is that test's to write.
+  if (UPDATE && baselineName !== name) return null;
   if (UPDATE) {
     await mkdir(BASELINES, { recursive: true });
     await writeFile(baselinePath, png);
@@ -54,8 +67,9 @@ export async function matchBaseline(name, png, { threshold, maxDiffShare } = TOL
     await writeFile(actualPath, png);
     return `no baseline ${path.relative(process.cwd(), baselinePath)}; the picture taken is ${actualPath} (KESTRIX_UPDATE_BASELINES=1 writes baselines)`;
   }
-  const expected = PNG.sync.read(await readFile(baselinePath));
-  const actual = PNG.sync.read(png);
+  let expected = PNG.sync.read(await readFile(baselinePath));
+  let actual = PNG.sync.read(png);
+  if (topLeftOnly) [expected, actual] = commonArea(expected, actual);
   if (expected.width !== actual.width || expected.height !== actual.height) {
     await writeFile(actualPath, png);
     return `${name}: ${actual.width}×${actual.height}, the baseline ${expected.width}×${expected.height}; see ${actualPath}`;
