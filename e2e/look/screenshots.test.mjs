@@ -2,7 +2,8 @@
 // service, held against the committed baselines (see pictures.mjs).
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { matchBaseline, REST_SCRIPT } from "./pictures.mjs";
+import path from "node:path";
+import { matchBaseline, PICTURE_ARTIFACTS, REST_SCRIPT } from "./pictures.mjs";
 import { lookPage, startLookDesk } from "../views/look-fixture.mjs";
 
 const WAIT = { timeout: 20_000 };
@@ -47,9 +48,13 @@ async function expectLook(target, name) {
 
 const dialog = () => page.locator("[role=dialog]");
 
+// Controls are pressed without the pointer: a card under the pointer tilts toward it, and the
+// picture would then depend on where the press landed.
+const press = (locator) => locator.dispatchEvent("click");
+
 async function closeDialog() {
   // The title row's cross (some dialogs have a "Close" button of their own further down).
-  await dialog().getByRole("button", { name: "Close", exact: true }).first().click();
+  await press(dialog().getByRole("button", { name: "Close", exact: true }).first());
   await page.evaluate(`(() => { ${REST_SCRIPT} })()`);
   await dialog().waitFor({ state: "detached", ...WAIT });
 }
@@ -57,7 +62,12 @@ async function closeDialog() {
 /** Opens a dialog, compares its look, and closes it again. */
 async function dialogLook(name, open) {
   await open();
-  await dialog().waitFor(WAIT);
+  try {
+    await dialog().waitFor(WAIT);
+  } catch (error) {
+    await page.screenshot({ path: path.join(PICTURE_ARTIFACTS, `${name}.no-dialog.png`) });
+    throw error;
+  }
   await expectLook(page, name);
   await closeDialog();
 }
@@ -74,39 +84,39 @@ test("dashboard", async () => {
 test("returns, with the filters open, and its dialogs", async () => {
   await follow(page, "/returns");
   await firstCard("return-card").waitFor(WAIT);
-  await page.getByRole("button", { name: "Filters" }).click();
+  await press(page.getByRole("button", { name: "Filters" }));
   await page.locator("main select").waitFor(WAIT);
   await expectLook(page, "returns-filters-open");
-  await page.getByRole("button", { name: "Filters" }).click();
-  await dialogLook("return-details", () => firstCard("return-card").click());
-  await dialogLook("return-create", () => page.getByRole("button", { name: "New Return" }).click());
+  await press(page.getByRole("button", { name: "Filters" }));
+  await dialogLook("return-details", () => press(firstCard("return-card")));
+  await dialogLook("return-create", () => press(page.getByRole("button", { name: "New Return" })));
 });
 
 test("RMAs and their dialogs", async () => {
   await follow(page, "/rmas");
   await firstCard("rma-card").waitFor(WAIT);
   await expectLook(page, "rmas");
-  await dialogLook("rma-details", () => firstCard("rma-card").click());
-  await dialogLook("rma-receive", () => page.getByTestId("rma-card").getByRole("button", { name: "Receive" }).first().click());
+  await dialogLook("rma-details", () => press(firstCard("rma-card")));
+  await dialogLook("rma-receive", () => press(page.getByTestId("rma-card").getByRole("button", { name: "Receive" }).first()));
 });
 
 test("inspections and their dialogs", async () => {
   await follow(page, "/inspections");
   await firstCard("inspection-card").waitFor(WAIT);
   await expectLook(page, "inspections");
-  await dialogLook("inspection-details", () => firstCard("inspection-card").click());
-  await dialogLook("inspection-form", () => queueCard("Awaiting Inspection (").click());
+  await dialogLook("inspection-details", () => press(firstCard("inspection-card")));
+  await dialogLook("inspection-form", () => press(queueCard("Awaiting Inspection (")));
 });
 
 test("refunds and their dialogs", async () => {
   await follow(page, "/refunds");
   await firstCard("refund-card").waitFor(WAIT);
   await expectLook(page, "refunds");
-  await dialogLook("refund-details", () => firstCard("refund-card").click());
+  await dialogLook("refund-details", () => press(firstCard("refund-card")));
   await dialogLook("refund-approve", () =>
-    page.locator("main").getByText("Awaiting Refund Approval (").locator("xpath=../..").getByRole("button", { name: "Approve" }).first().click(),
+    press(page.locator("main").getByText("Awaiting Refund Approval (").locator("xpath=../..").getByRole("button", { name: "Approve" }).first()),
   );
-  await dialogLook("refund-process", () => page.getByTestId("refund-card").getByRole("button", { name: "Process" }).first().click());
+  await dialogLook("refund-process", () => press(page.getByTestId("refund-card").getByRole("button", { name: "Process" }).first()));
 });
 
 test("the compact navigation", async () => {
