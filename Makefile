@@ -22,7 +22,7 @@ bench: build
 cluster: build
 	@scripts/cluster
 
-package: build
+package: setup
 	@scripts/package
 
 soak: build
@@ -32,5 +32,7 @@ soak: build
 fuzz: build
 	@scripts/fuzz
 
+# Removes the build products (build/, dist/). The site's desk CA lives elsewhere
+# (scripts/tls-dir) and is never touched.
 clean:
 	rm -rf build dist

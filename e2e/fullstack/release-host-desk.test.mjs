@@ -4,7 +4,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { hostBinary, repoRoot } from '../host/lib/paths.mjs';
@@ -78,20 +78,37 @@ test('with the desk certificate the dashboard loads its figures, served to that 
   service = undefined;
 });
 
-test('without the desk certificate the connections are refused and no figure is served', async () => {
-  const config = tempDir('kestrix-desk-config-');
-  service = await startDeskService();
-  host = startProcess(hostBinary, [], { env: { XDG_CONFIG_HOME: config } });
-  await waitFor(
-    () =>
-      logEntries(service).some(
-        (e) => e.msg === 'refused a connection' && e.peer === '127.0.0.1' && e.reason.includes('no desk certificate was presented'),
-      ) &&
-      host.stderr().includes('the service asks for a desk certificate; none presented'),
-    { timeoutMs: 60000, what: `refused handshakes in the service log:\n${service.output()}\n${host.stderr()}` },
-  );
-  await closeHost();
-  // Every request the window made needed a connection, and none got one.
-  for (const p of STATISTICS)
-    assert.ok(!logEntries(service).some((e) => e.msg === 'request' && e.route === p), `${p} was served:\n${service.output()}`);
-});
+// Without the files, or with a key that other users of the desk's machine can read, the window
+// presents nothing: the service refuses every connection and serves no figure.
+const withoutCertificate = [
+  { case: 'no desk certificate', files: null, says: 'the service asks for a desk certificate; none presented' },
+  { case: 'a desk.key readable by others', files: 0o644, says: 'is open to other users (mode 0644); the desk certificate is not presented until it is private: chmod 600 ' },
+];
+for (const { case: name, files, says } of withoutCertificate) {
+  test(`with ${name} the connections are refused and no figure is served`, async () => {
+    const config = tempDir('kestrix-desk-config-');
+    if (files !== null) {
+      mkdirSync(path.join(config, 'kestrix'));
+      copyFileSync(deskFiles.cert, path.join(config, 'kestrix', 'desk.pem'));
+      copyFileSync(deskFiles.key, path.join(config, 'kestrix', 'desk.key'));
+      chmodSync(path.join(config, 'kestrix', 'desk.key'), files);
+    }
+    service = await startDeskService();
+    host = startProcess(hostBinary, [], { env: { XDG_CONFIG_HOME: config } });
+    await waitFor(
+      () =>
+        logEntries(service).some(
+          (e) => e.msg === 'refused a connection' && e.peer === '127.0.0.1' && e.reason.includes('no desk certificate was presented'),
+        ) && host.stderr().includes(says),
+      { timeoutMs: 60000, what: `refused handshakes in the service log:\n${service.output()}\n${host.stderr()}` },
+    );
+    await closeHost();
+    // Every request the window made needed a connection, and none got one.
+    for (const p of STATISTICS)
+      assert.ok(!logEntries(service).some((e) => e.msg === 'request' && e.route === p), `${p} was served:\n${service.output()}`);
+    // The open key is named once, not on every connection the window made.
+    if (files !== null) assert.equal(host.stderr().split(says).length - 1, 1, host.stderr());
+    await service.stop();
+    service = undefined;
+  });
+}

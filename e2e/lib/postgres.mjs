@@ -10,7 +10,7 @@ import { join } from 'node:path';
 
 export const PG_USER = 'kestrix';
 
-function binDir() {
+export function binDir() {
   const versions = existsSync('/usr/lib/postgresql')
     ? readdirSync('/usr/lib/postgresql').filter((v) => /^\d+$/.test(v)).sort((a, b) => b - a)
     : [];
@@ -25,7 +25,7 @@ function binDir() {
   }
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
     server.on('error', reject);
@@ -38,14 +38,14 @@ function freePort() {
 
 const asRoot = process.getuid?.() === 0;
 
-function owner() {
+export function owner() {
   const uid = Number(execFileSync('id', ['-u', 'postgres'], { encoding: 'utf8' }).trim());
   const gid = Number(execFileSync('id', ['-g', 'postgres'], { encoding: 'utf8' }).trim());
   return { uid, gid };
 }
 
 /** Runs a server program, as `postgres` when we are root; throws with its output on failure. */
-function runPg(bin, program, args) {
+export function runPg(bin, program, args) {
   const command = asRoot ? 'runuser' : join(bin, program);
   const full = asRoot ? ['-u', 'postgres', '--', join(bin, program), ...args] : args;
   const res = spawnSync(command, full, { encoding: 'utf8', timeout: 120_000, cwd: tmpdir() });
@@ -61,7 +61,7 @@ export function pgProgram(name) {
 }
 
 /** What a test needs to reach a running server: URLs, psql, new databases. */
-function clientOf({ port, password, socketDir }) {
+export function clientOf({ port, password, socketDir }) {
   const client = {
     port,
     password,

@@ -30,7 +30,7 @@ export function localCertificate() {
     const key = join(dir, 'localhost.key');
     if (existsSync(cert) && existsSync(key)) return { cert, key, ca: readFileSync(cert) };
   }
-  execFileSync(join(REPO_DIR, 'scripts', 'make-cert'), { stdio: 'ignore' });
+  execFileSync(join(REPO_DIR, 'scripts', 'make-dev-cert'), { stdio: 'ignore' });
   const dir = join(REPO_DIR, 'build', 'tls');
   const cert = join(dir, 'localhost.pem');
   return { cert, key: join(dir, 'localhost.key'), ca: readFileSync(cert) };
@@ -40,7 +40,7 @@ export function localCertificate() {
  * One HTTP(S) request to a started service. `body` is sent as JSON unless `rawBody` (a string
  * or Buffer) is given; `chunked` sends the raw body with chunked transfer encoding. `desk`
  * ({cert, key} PEM texts, or null for none) overrides the desk certificate the service was
- * started with.
+ * started with; `localAddress` is the address the request leaves from.
  * Resolves to {status, headers, text, json} (json is undefined when the body is not JSON).
  */
 export function serviceRequest(service, method, path, options = {}) {
@@ -67,6 +67,7 @@ export function serviceRequest(service, method, path, options = {}) {
         ca: service.ca,
         cert: desk?.cert,
         key: desk?.key,
+        localAddress: options.localAddress,
         agent: false,
       },
       (res) => {

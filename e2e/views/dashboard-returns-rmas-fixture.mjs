@@ -29,11 +29,12 @@ export function portIsFree(port) {
 
 /**
  * Starts everything a workflow test needs.
- * @param {{ serviceArgs?: string[], dbPath?: string, scrollBars?: boolean }} [options] extra
- *   service arguments (e.g. demo data), a SQLite file prepared beforehand (a fresh temporary one
- *   otherwise), and whether pages show classic scroll bars that a test can drag
+ * @param {{ serviceArgs?: string[], dbPath?: string, scrollBars?: boolean, serviceLauncher?: string[] }}
+ *   [options] extra service arguments (e.g. demo data), a SQLite file prepared beforehand (a
+ *   fresh temporary one otherwise), whether pages show classic scroll bars that a test can drag,
+ *   and a command that execs the service (e.g. one that sets its clock)
  */
-export async function startWorkflow({ serviceArgs = [], dbPath, scrollBars = false } = {}) {
+export async function startWorkflow({ serviceArgs = [], dbPath, scrollBars = false, serviceLauncher } = {}) {
   const port = (await portIsFree(PREFERRED_PORT)) ? PREFERRED_PORT : await freePort();
   const apiOrigin = `http://127.0.0.1:${port}`;
   const distDir = await buildDist({ apiOrigin });
@@ -42,6 +43,7 @@ export async function startWorkflow({ serviceArgs = [], dbPath, scrollBars = fal
     dbPath,
     allowOrigins: [server.origin],
     args: ["--listen", `127.0.0.1:${port}`, ...serviceArgs],
+    launcher: serviceLauncher,
   });
   // Headless pages hide their scroll bars unless the automation's default flag is dropped.
   const browser = scrollBars
@@ -58,9 +60,14 @@ export async function startWorkflow({ serviceArgs = [], dbPath, scrollBars = fal
     server,
     service,
     browser,
-    /** A page at `pathname` whose message and confirmation boxes are recorded and answered. */
-    async open(pathname = "/") {
-      const page = await newPage(browser);
+    /**
+     * A page at `pathname` whose message and confirmation boxes are recorded and answered.
+     * `prepare` runs on the page before it loads (to set its clock, say); the other options go
+     * to the page's context (viewport, time zone).
+     */
+    async open(pathname = "/", { prepare, ...pageOptions } = {}) {
+      const page = await newPage(browser, pageOptions);
+      await prepare?.(page);
       page.boxes = [];
       page.confirmAnswer = true;
       page.on("dialog", async (box) => {

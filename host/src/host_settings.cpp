@@ -31,6 +31,26 @@ std::string origin_host(std::string_view origin) {
     return {};
 }
 
+unsigned origin_port(std::string_view origin) {
+    const std::string host = origin_host(origin);
+    if (host.empty()) return 0;
+    const bool https = origin.starts_with("https://");
+    std::string_view rest = origin.substr((https ? 8 : 7) + host.size());
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (rest.empty()) return https ? 443 : 80;
+    if (rest.front() != ':' || rest.size() < 2 || rest.size() > 6) return 0;
+    unsigned port = 0;
+    for (char c : rest.substr(1)) {
+        if (c < '0' || c > '9') return 0;
+        port = port * 10 + static_cast<unsigned>(c - '0');
+    }
+    return port >= 1 && port <= 65535 ? port : 0;
+}
+
+std::string service_address_line(std::string_view service_origin) {
+    return "Returns service: " + std::string(service_origin);
+}
+
 std::string make_content_policy(std::string_view service_origin) {
     return "default-src 'self'; connect-src 'self' " + std::string(service_origin) +
            "; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'";

@@ -43,6 +43,22 @@ TEST(HostSettings, OriginHost) {
     EXPECT_EQ(origin_host("ftp://x"), "");
 }
 
+TEST(HostSettings, OriginPort) {
+    const std::pair<const char*, unsigned> cases[] = {
+        {"https://localhost:8443", 8443}, {"https://returns.example", 443},  {"http://127.0.0.1", 80},
+        {"https://[::1]:9443", 9443},     {"https://[::1]", 443},            {"https://x:0", 0},
+        {"https://x:65536", 0},           {"https://x:84a3", 0},             {"https://x:", 0},
+        {"ftp://x:21", 0},                {"https://returns.example:8443/ravix", 8443},
+    };
+    for (const auto& [origin, port] : cases) EXPECT_EQ(origin_port(origin), port) << origin;
+}
+
+TEST(HostSettings, AboutBoxNamesTheBuiltServiceAddress) {
+    EXPECT_EQ(service_address_line("https://returns.example:8443"), "Returns service: https://returns.example:8443");
+    const HostSettings s = make_host_settings();
+    EXPECT_EQ(service_address_line(s.service_origin), "Returns service: " + s.service_origin);
+}
+
 TEST(HostContext, CarriesIdentityPermissionsAndIcon) {
     const AssetTable empty{};
     const HostContext c = build_host_context(empty);

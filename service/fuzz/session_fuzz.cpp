@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& fixture = kestrix::fuzz::ServiceFixture::get();
   static kestrix::http::ConnectionTable connections(64);
   static kestrix::http::ServerShared shared{fixture.router(), fixture.cors(), connections};
+  static kestrix::http::StreamWriters writers(2, std::chrono::milliseconds(1000));
+  shared.writers = &writers;
 
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   io.run();
 
   // A streamed answer's writer thread may still be finishing its last piece.
-  while (shared.writers.load() != 0) std::this_thread::yield();
+  while (writers.busy()) std::this_thread::yield();
   if (shared.in_flight.load() != 0) {
     std::fprintf(stderr, "a session ended with %d requests still counted in flight\n", shared.in_flight.load());
     std::abort();

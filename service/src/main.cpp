@@ -9,6 +9,7 @@
 #include "api/common.hpp"
 #include "http/server.hpp"
 #include "ops/backup_command.hpp"
+#include "ops/credential_expiry.hpp"
 #include "ops/json_log.hpp"
 #include "ops/metered_store.hpp"
 #include "ops/metrics.hpp"
@@ -24,7 +25,7 @@ constexpr const char* PAGE_ORIGIN = "kestrix://localhost";
 int serve(const kestrix::Options& o) {
   using namespace kestrix;
   const std::string db = o.db.empty() ? "sqlite:" + default_database_path() : o.db;
-  std::unique_ptr<Store> store = open_store(db, o.sync);
+  std::unique_ptr<Store> store = open_store(db, o.sync, o.db_connections);
   ops::metrics().set_enabled(o.metrics);
   if (o.metrics) store = std::make_unique<ops::MeteredStore>(std::move(store));
   ops::log_info("database open", {{"store", store->kind()}});
@@ -57,15 +58,21 @@ int serve(const kestrix::Options& o) {
   server.key_file = o.tls_key;
   server.client_ca_files = o.client_cas;
   server.client_crl_file = o.client_crl;
+  server.proxy_from = o.proxy_from;
   // Writes wait on the disk (fsync) while holding their thread: a few more threads than cores
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
   server.max_connections = o.max_connections;
+  // Streamed lists hold a database reader for as long as their desk takes to read them: they get
+  // half the connections at most, so the other requests always find some free.
+  server.stream_writers = std::max(1, o.db_connections / 2);
   if (!o.metrics_address.empty()) {
     server.metrics_router = &metrics_router;
     server.metrics_address = o.metrics_address;
     server.metrics_port = o.metrics_port;
   }
+  // The files as read at start: the service serves those until it restarts.
+  ops::CredentialExpiryWatch expiry(server.tls ? o.tls_cert : std::string(), o.client_crl);
   const char* scheme = server.tls ? "https" : "http";
   const int status = http::run_server(server, router, cors, [&](unsigned short port) {
     const bool v6 = server.address.find(':') != std::string::npos;
@@ -100,6 +107,16 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("kestrix-service %s\n", VERSION);
     return 0;
+  }
+  for (const auto& warning : parsed.warnings) kestrix::ops::log_warning(warning);
+  if (!parsed.options.db_password_file.empty()) {
+    auto file = kestrix::read_password_file(parsed.options.db_password_file);
+    if (!file.error.empty()) {
+      std::fprintf(stderr, "kestrix-service: %s\n", file.error.c_str());
+      return 2;
+    }
+    if (!file.warning.empty()) kestrix::ops::log_warning(file.warning);
+    kestrix::use_database_password(std::move(file.password));
   }
   try {
     if (!parsed.options.import_from.empty()) {

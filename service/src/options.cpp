@@ -1,7 +1,13 @@
 #include "options.hpp"
 
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "config_file.hpp"
 
@@ -31,7 +37,35 @@ bool parse_listen(const std::string& text, Options& o) {
   return true;
 }
 
+// An IP address as inet_ntop writes it ("::1", "10.0.0.5"); empty when `text` is none.
+std::string canonical_address(const std::string& text) {
+  unsigned char bytes[16];
+  char out[INET6_ADDRSTRLEN] = {};
+  if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out) ? out : "";
+  if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) return inet_ntop(AF_INET6, bytes, out, sizeof out) ? out : "";
+  return {};
+}
+
+bool readable_by_others(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 }  // namespace
+
+std::string option_name_only(const std::string& argument) { return argument.substr(0, argument.find('=')); }
+
+PasswordFile read_password_file(const std::string& path) {
+  PasswordFile out;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return out.error = "cannot read the password file " + path + ": " + std::strerror(errno), out;
+  std::getline(in, out.password);
+  if (!out.password.empty() && out.password.back() == '\r') out.password.pop_back();
+  if (out.password.empty()) return out.error = "the password file " + path + " is empty", out;
+  if (readable_by_others(path))
+    out.warning = "the password file " + path + " can be read by its group or by others: chmod 600 it";
+  return out;
+}
 
 bool is_loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
 
@@ -49,7 +83,10 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --listen HOST:PORT      address to listen on (default 127.0.0.1:8443; port 0 picks a free one)
   --db URL                sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db), or
                           postgresql://USER@HOST[:PORT]/DATABASE for several instances on one
-                          database (the password from PGPASSWORD or ~/.pgpass, or in the URL)
+                          database (the password from --db-password-file, PGPASSFILE or
+                          ~/.pgpass, PGPASSWORD, or in the URL)
+  --db-password-file FILE the PostgreSQL password: the file's first line (keep it chmod 600;
+                          systemd's LoadCredential= hands one over)
   --import-from sqlite:PATH
                           copy that SQLite database into the empty PostgreSQL --db, then exit
   --tls-cert PEM          certificate chain to present (with --tls-key)
@@ -58,6 +95,10 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --client-ca PEM         demand a desk certificate issued by these CAs on every connection
                           (repeatable; required on any address that is not loopback)
   --client-crl PEM        refuse desk certificates revoked in this list (with --client-ca)
+  --proxy-from ADDRESS    a load balancer that sends the PROXY protocol (version 2): its
+                          connections must start with the header, which names the desk behind
+                          it (repeatable); from any other address such a header ends the
+                          connection
   --allow-origin ORIGIN   another page origin allowed to call the service (repeatable;
                           kestrix://localhost is always allowed)
   --seed-demo N           fill an empty database with N demo returns
@@ -68,9 +109,12 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
   --threads N             worker threads (default: one per core, at least 4)
   --max-connections N     connections served at once; past it the longest-waiting idle or
                           half-sent connection is closed (default: from the descriptor limit)
+  --db-connections N      connections to the PostgreSQL server this instance holds at most
+                          (default 10); half of them at most read streamed lists
   --metrics-listen HOST:PORT
                           also serve /ravix/metrics (plain HTTP) on this loopback address; the
-                          main address serves it only to connections on a loopback address
+                          main address serves it only to direct connections on a loopback
+                          address without --client-ca
   --no-metrics            record no figures and serve no /ravix/metrics
   --config FILE           read settings from FILE, one "name = value" per line with the names
                           above without dashes (plain-http = true); the command line wins
@@ -122,6 +166,13 @@ ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOption
       o.metrics = false;
     } else if (a == "--db") {
       if (!value(o.db)) return p;
+    } else if (a == "--db-password-file") {
+      if (!value(o.db_password_file)) return p;
+    } else if (a == "--proxy-from") {
+      if (!value(v)) return p;
+      const auto address = canonical_address(v);
+      if (address.empty()) return p.error = "--proxy-from takes the balancer's IP address, for example 127.0.0.1", p;
+      o.proxy_from.push_back(address);
     } else if (a == "--import-from") {
       if (!value(v)) return p;
       if (v.rfind("sqlite:", 0) != 0 || v.size() == 7) return p.error = "--import-from takes sqlite:PATH", p;
@@ -151,6 +202,10 @@ ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOption
       if (!value(v)) return p;
       if (!parse_int(v, 1, 1000000, o.max_connections))
         return p.error = "--max-connections takes a number from 1 to 1000000", p;
+    } else if (a == "--db-connections") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 1, 1000, o.db_connections))
+        return p.error = "--db-connections takes a number from 1 to 1000", p;
     } else if (a == "--review-above") {
       if (!value(v)) return p;
       char* end = nullptr;
@@ -167,7 +222,7 @@ ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOption
       else
         return p.error = "--sync takes full or normal", p;
     } else {
-      return p.error = "unknown option " + a + " (see --help)", p;
+      return p.error = "unknown option " + option_name_only(a) + " (see --help)", p;
     }
   }
   return p;
@@ -184,8 +239,13 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
     if (command_line[i] != "--config") continue;
     if (have_file) return p.error = "--config is given twice", p;
     have_file = true;
-    auto file = read_config_file(command_line[++i]);
+    const std::string& path = command_line[++i];
+    auto file = read_config_file(path);
     if (!file.error.empty()) return p.error = file.error, p;
+    for (std::size_t k = 0; k + 1 < file.args.size(); ++k)
+      if (file.args[k] == "--db" && url_holds_password(file.args[k + 1]) && readable_by_others(path))
+        p.warnings.push_back("the configuration file " + path + " holds the database password and can be read by its "
+                             "group or by others: chmod 600 it, or move the password to --db-password-file");
     args = std::move(file.args);
     where = std::move(file.where);
   }
@@ -198,6 +258,11 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
     return p;
   }
   if (o.help || o.version) return p;
+  if (is_postgres_url(o.db)) {
+    if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;
+  } else if (!o.db_password_file.empty()) {
+    return p.error = "--db-password-file needs --db postgresql://…: a SQLite file has no password", p;
+  }
   if (!o.import_from.empty()) {
     if (!is_postgres_url(o.db)) return p.error = "--import-from needs --db postgresql://… to import into", p;
     return p;  // an import serves nothing, so the listening settings do not matter

@@ -13,10 +13,12 @@ struct Options {
   std::string listen_address = "127.0.0.1";
   unsigned short listen_port = 8443;
   std::string db;  // empty: the default file under $XDG_DATA_HOME
+  std::string db_password_file;  // a file holding only the PostgreSQL password
   std::string import_from;  // a SQLite file to copy into the PostgreSQL --db, then exit
   std::string tls_cert, tls_key;
   std::vector<std::string> client_cas;  // desk CA files; empty: no desk certificate asked for
   std::string client_crl;
+  std::vector<std::string> proxy_from;  // balancers' addresses, written as inet_ntop writes them
   bool plain_http = false;
   std::vector<std::string> allowed_origins;
   int seed_demo = 0;
@@ -25,6 +27,7 @@ struct Options {
   SyncMode sync = SyncMode::Full;
   int threads = 0;  // 0: one per core, at least four
   int max_connections = 0;  // 0: derived from the descriptor limit
+  int db_connections = DEFAULT_DB_CONNECTIONS;  // to a database server, at most
   bool metrics = true;  // record the figures and serve /ravix/metrics
   std::string metrics_address;  // empty: no separate metrics address
   unsigned short metrics_port = 0;
@@ -34,6 +37,7 @@ struct Options {
 struct ParsedOptions {
   Options options;
   std::string error;  // empty when the command line is usable
+  std::vector<std::string> warnings;  // usable, but the operator should know (logged at start)
 };
 
 // `args` is the command line without the program name. With --config FILE, the file's settings
@@ -44,5 +48,14 @@ bool option_is_flag(const std::string& option);
 std::string usage_text();
 std::string default_database_path();
 bool is_loopback(const std::string& address);
+// An option as a message may show it: "--db=postgresql://u:secret@h/d" is cut at the '=', since
+// what follows may be a password.
+std::string option_name_only(const std::string& argument);
+// The password in a file given by --db-password-file: its first line. Empty with `error` set
+// when it cannot be read or is empty; `warning` is set when group or others may read the file.
+struct PasswordFile {
+  std::string password, error, warning;
+};
+PasswordFile read_password_file(const std::string& path);
 
 }  // namespace kestrix

@@ -149,6 +149,8 @@ test('a backup taken during a stream of writes passes integrity_check and restor
       async () => {
         result = await run(SERVICE_BINARY, ['backup', '--db', `sqlite:${dbPath}`, '--to', copyPath]);
         assert.equal(result.status, 0, result.stderr);
+        // So are the running service's own files.
+        for (const file of [dbPath, `${dbPath}-wal`, `${dbPath}-shm`]) assert.equal(statSync(file).mode & 0o777, 0o600, file);
       },
       async () => {
         const check = await run('sqlite3', [copyPath, 'PRAGMA integrity_check']);
@@ -165,6 +167,8 @@ test('a backup taken during a stream of writes passes integrity_check and restor
     const m = /^kestrix-service backup: copied .* to .*copy\.db \((\d+) pages, (\d+) bytes\)\n$/.exec(result.stdout);
     assert.ok(m, result.stdout);
     assert.equal(Number(m[2]), statSync(copyPath).size);
+    // Every customer's name and address is in the copy: for its owner only, whatever the umask.
+    assert.equal(statSync(copyPath).mode & 0o777, 0o600);
     // The demo data makes a copy of several steps, which reports its progress as it goes.
     assert.ok(Number(m[1]) > 256, result.stdout);
     assert.match(result.stderr, /kestrix-service backup: \d+ of \d+ pages copied/);

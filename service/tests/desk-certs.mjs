@@ -54,6 +54,19 @@ function signNamelessCertificate(dir) {
   return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
 }
 
+/** A desk certificate from the desk CA of `dir` with the subject `subject` (file names from `file`). */
+function signWithSubject(dir, file, subject) {
+  const key = join(dir, `${file}.key`);
+  const request = join(dir, `${file}.csr`);
+  const cert = join(dir, `${file}.pem`);
+  const extensions = join(dir, `${file}.ext`);
+  writeFileSync(extensions, 'basicConstraints = critical, CA:FALSE\nextendedKeyUsage = clientAuth\n');
+  run('openssl', ['req', '-new', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', request, '-subj', subject, '-multivalue-rdn'], dir);
+  run('openssl', ['x509', '-req', '-in', request, '-CA', join(dir, 'desk-ca.pem'), '-CAkey', join(dir, 'desk-ca.key'),
+    '-set_serial', String(5000 + file.length), '-days', '30', '-extfile', extensions, '-out', cert], dir);
+  return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
+}
+
 /** Just a desk CA and one desk, for tests that need a desk and nothing odd: {caFile, valid, remove()}. */
 export function makeOneDesk() {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-desk-'));
@@ -98,9 +111,64 @@ export function makeDeskCertificates() {
       'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\nextendedKeyUsage = serverAuth',
     ),
     nameless: signNamelessCertificate(dir),
+    // Names no desk may have: spaces and a quote, a slash, and two common names at once.
+    oddName: signWithSubject(dir, 'odd-name', '/CN=desk 07"'),
+    slashName: signWithSubject(dir, 'slash-name', '/CN=..\\/desk-07'),
+    twoNames: signWithSubject(dir, 'two-names', '/CN=desk-07/CN=desk-08'),
     remove() {
       rmSync(dir, { recursive: true, force: true });
       rmSync(other, { recursive: true, force: true });
     },
+  };
+}
+
+/**
+ * A root CA, an intermediate CA under it and a desk under the intermediate, with revocation
+ * lists from both CAs: {caFile (both CAs), crlFile (the root revokes the intermediate),
+ * cleanCrlFile (nothing revoked), desk (under the intermediate), rootDesk (under the root), remove()}.
+ */
+export function makeDeskChain() {
+  const dir = mkdtempSync(join(tmpdir(), 'kestrix-chain-'));
+  const at = (name) => join(dir, name);
+  const ext = (name, text) => {
+    writeFileSync(at(`${name}.ext`), `[ v3 ]\n${text}\n`);
+    return ['-extfile', at(`${name}.ext`), '-extensions', 'v3'];
+  };
+  const ca = 'basicConstraints = critical, CA:TRUE, pathlen:0\nkeyUsage = critical, keyCertSign, cRLSign\nsubjectKeyIdentifier = hash';
+  run('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', at('root.key'), '-out', at('root.pem'), '-days', '30',
+    '-subj', '/CN=Chain root CA', '-addext', 'basicConstraints=critical,CA:TRUE', '-addext', 'keyUsage=critical,keyCertSign,cRLSign'], dir);
+  const issue = (name, subject, issuer, extensions) => {
+    run('openssl', ['req', '-new', '-newkey', 'rsa:2048', '-nodes', '-keyout', at(`${name}.key`), '-out', at(`${name}.csr`), '-subj', subject], dir);
+    run('openssl', ['x509', '-req', '-in', at(`${name}.csr`), '-CA', at(`${issuer}.pem`), '-CAkey', at(`${issuer}.key`),
+      '-set_serial', String(7000 + name.length), '-days', '30', ...ext(name, extensions), '-out', at(`${name}.pem`)], dir);
+  };
+  issue('intermediate', '/CN=Chain intermediate CA', 'root', ca);
+  const deskExtensions = 'basicConstraints = critical, CA:FALSE\nextendedKeyUsage = clientAuth';
+  issue('desk', '/CN=desk-77', 'intermediate', deskExtensions);
+  issue('root-desk', '/CN=desk-78', 'root', deskExtensions);
+  // A revocation list per CA, made by `openssl ca` from an index of what it revoked.
+  const crl = (name, revoke) => {
+    writeFileSync(at(`${name}-index.txt`), '');
+    writeFileSync(at(`${name}-crlnumber`), '01\n');
+    writeFileSync(at(`${name}.cnf`), `[ ca ]\ndefault_ca = ${name}\n[ ${name} ]\ndatabase = ${at(`${name}-index.txt`)}\n` +
+      `certificate = ${at(`${name}.pem`)}\nprivate_key = ${at(`${name}.key`)}\ncrlnumber = ${at(`${name}-crlnumber`)}\n` +
+      'default_md = sha256\ndefault_crl_days = 30\n');
+    if (revoke) run('openssl', ['ca', '-batch', '-config', at(`${name}.cnf`), '-revoke', at(`${revoke}.pem`)], dir);
+    run('openssl', ['ca', '-batch', '-config', at(`${name}.cnf`), '-gencrl', '-out', at(`${name}.crl`)], dir);
+    return readFileSync(at(`${name}.crl`), 'utf8');
+  };
+  const intermediateList = crl('intermediate');
+  const cleanRootList = crl('root');
+  const revokingRootList = crl('root', 'intermediate');
+  writeFileSync(at('cas.pem'), readFileSync(at('root.pem'), 'utf8') + readFileSync(at('intermediate.pem'), 'utf8'));
+  writeFileSync(at('revoking.crl.pem'), revokingRootList + intermediateList);
+  writeFileSync(at('clean.crl.pem'), cleanRootList + intermediateList);
+  return {
+    caFile: at('cas.pem'),
+    crlFile: at('revoking.crl.pem'),
+    cleanCrlFile: at('clean.crl.pem'),
+    desk: { cert: readFileSync(at('desk.pem'), 'utf8'), key: readFileSync(at('desk.key'), 'utf8') },
+    rootDesk: { cert: readFileSync(at('root-desk.pem'), 'utf8'), key: readFileSync(at('root-desk.key'), 'utf8') },
+    remove: () => rmSync(dir, { recursive: true, force: true }),
   };
 }

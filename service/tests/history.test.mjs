@@ -35,6 +35,33 @@ test(`a history of racing clients and kills checks out (${TEST_STORE})`, { timeo
   }
 });
 
+// The database fails over half-way: the primary is killed (kill -9 of its postmaster) and its
+// synchronous standby promoted while the clients go on and the service is killed as usual.
+test('a history with a failover of the database half-way checks out', {
+  timeout: 300_000,
+  skip: TEST_STORE !== 'postgresql' && 'runs in the PostgreSQL pass',
+}, async (t) => {
+  const failed = await runHistory({ store: TEST_STORE, seconds: 16, clients: 8, killEvery: [1500, 4000], seed: SEED, failover: true, log: (l) => t.diagnostic(l) });
+  t.diagnostic(failed.summary);
+  if (failed.anomalies.length) {
+    const dir = join(BUILD_DIR, 'soak');
+    mkdirSync(dir, { recursive: true });
+    const file = join(dir, `history-failover-${failed.seed}.jsonl`);
+    writeHistoryFile(file, failed);
+    t.diagnostic(`history kept in ${file}`);
+  }
+  assert.deepEqual(failed.anomalies, [], `seed ${failed.seed}`);
+  assert.ok(failed.switched, 'the failover happened');
+  // Desks went on working on the new primary.
+  const after = failed.history.filter((h) => h.outcome === 'ok' && h.action !== 'read' && h.sentAt > failed.switched.promotedAt);
+  assert.ok(after.length >= 10, `only ${after.length} actions acknowledged after the promotion`);
+  // Reads answered 503 are forgiven only while there was no primary to read from.
+  const read = failed.history.find((h) => h.action === 'read');
+  const late = { ...read, status: 503, outcome: 'error', sentAt: failed.outage[1] + 1, answeredAt: failed.outage[1] + 2 };
+  const kinds = new Set(checkHistory([...failed.history, late], failed.snapshot, { outage: failed.outage }).map((a) => a.kind));
+  assert.ok(kinds.has('read failed'), 'a read failing after the switch is an anomaly');
+});
+
 // The checker on the history just recorded, doctored: each change is an anomaly it must name.
 test('the checker finds a doctored history', async () => {
   assert.ok(run, 'the history run finished');

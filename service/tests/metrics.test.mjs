@@ -133,13 +133,14 @@ test('a separate --metrics-listen address serves the figures and nothing else; o
   assert.match(refused.stderr, /--metrics-listen is allowed only on a loopback address/);
 });
 
-// A service listening on 0.0.0.0 accepts connections on every address of the machine. The
-// local end of a connection made to 127.0.0.1 is loopback; one made to a network address has that
-// address as its local end, as a connection from another machine would. The probe runs in a
-// private network namespace that owns such an address, so no traffic reaches any real network.
+// A service listening on 0.0.0.0 accepts connections on every address of the machine, and so
+// demands desk certificates. A desk is all such a connection proves, even one made to 127.0.0.1
+// (a balancer on this machine passes every desk's connection on from there): the figures are
+// served only on --metrics-listen. The probe runs in a private network namespace that owns a
+// network address, so no traffic reaches any real network.
 const canIsolate = spawnSync('unshare', ['--net', 'true']).status === 0;
 test(
-  'on a wildcard listener the figures are served through 127.0.0.1 and answered 404 through a network address',
+  'on a wildcard listener with desk certificates the figures are answered 404 through 127.0.0.1 and a network address alike, and served on --metrics-listen',
   { skip: !canIsolate && 'private network namespaces are not available (needs root)' },
   () => {
     const probe = spawnSync('unshare', ['--net', process.execPath, fileURLToPath(new URL('./metrics-wildcard.mjs', import.meta.url))], {
@@ -147,12 +148,14 @@ test(
       timeout: 120_000,
     });
     assert.equal(probe.status, 0, probe.stderr);
-    const { local, remote, unknown, health } = JSON.parse(probe.stdout.trim().split('\n').at(-1));
-    assert.equal(local.status, 200);
-    assert.match(local.text, /^# HELP /m);
-    assert.equal(remote.status, 404);
-    assert.deepEqual(JSON.parse(remote.text), { error: 'No such endpoint' });
-    assert.equal(remote.text, unknown.text, 'answered like any unknown path');
+    const { local, remote, unknown, health, metricsAddress } = JSON.parse(probe.stdout.trim().split('\n').at(-1));
+    for (const [name, answer] of [['127.0.0.1', local], ['the network address', remote]]) {
+      assert.equal(answer.status, 404, name);
+      assert.deepEqual(JSON.parse(answer.text), { error: 'No such endpoint' }, name);
+      assert.equal(answer.text, unknown.text, `${name}: answered like any unknown path`);
+    }
+    assert.equal(metricsAddress.status, 200);
+    assert.match(metricsAddress.text, /^# HELP /m);
     // The same connection path serves the other endpoints: only the figures are withheld.
     assert.equal(health.status, 200);
   },

@@ -15,17 +15,21 @@ const ONLY_ON_POSTGRES = { skip: TEST_STORE !== 'postgresql' && 'runs in the Pos
 const run = (args, env = {}) =>
   spawnSync(SERVICE_BINARY, args, { encoding: 'utf8', timeout: 60_000, env: { ...process.env, ...env } });
 
-test('the password may come from the URL, PGPASSWORD or ~/.pgpass', ONLY_ON_POSTGRES, async (t) => {
+test('the password may come from the URL, PGPASSWORD, ~/.pgpass or --db-password-file', ONLY_ON_POSTGRES, async (t) => {
   const pg = await sharedPostgres();
   const url = pg.createDatabase();
   const bare = url.replace(`:${pg.password}@`, '@');
   const home = mkdtempSync(join(tmpdir(), 'kestrix-home-'));
   writeFileSync(join(home, '.pgpass'), `127.0.0.1:${pg.port}:*:${PG_USER}:${pg.password}\n`);
   chmodSync(join(home, '.pgpass'), 0o600);
+  // As systemd's LoadCredential= hands it over: the password alone, on one line.
+  const passwordFile = join(home, 'db-password');
+  writeFileSync(passwordFile, `${pg.password}\n`, { mode: 0o600 });
   const cases = [
     ['in the URL', { db: url }],
     ['from PGPASSWORD', { db: bare, env: { PGPASSWORD: pg.password } }],
     ['from ~/.pgpass', { db: bare, env: { HOME: home, PGPASSWORD: '' } }],
+    ['from --db-password-file', { db: bare, args: ['--db-password-file', passwordFile], env: { HOME: '/nonexistent', PGPASSWORD: '' } }],
   ];
   try {
     for (const [name, options] of cases) {
@@ -42,6 +46,56 @@ test('the password may come from the URL, PGPASSWORD or ~/.pgpass', ONLY_ON_POST
   } finally {
     rmSync(home, { recursive: true, force: true });
   }
+});
+
+test('a configuration or password file that others may read is warned about at start', ONLY_ON_POSTGRES, async (t) => {
+  const pg = await sharedPostgres();
+  const url = pg.createDatabase();
+  const bare = url.replace(`:${pg.password}@`, '@');
+  const dir = mkdtempSync(join(tmpdir(), 'kestrix-secrets-'));
+  const config = join(dir, 'service.conf');
+  const passwordFile = join(dir, 'db-password');
+  writeFileSync(passwordFile, `${pg.password}\n`);
+  // The service's own --db comes after the file on the command line (and wins); the file is
+  // read all the same.
+  const cases = [
+    ['a configuration file with the password in its URL, 0644', () => writeFileSync(config, `db = ${url}\n`, { mode: 0o644 }), url, ['--config', config], /the configuration file .* holds the database password and can be read/],
+    ['the same, 0600', () => chmodSync(config, 0o600), url, ['--config', config], null],
+    ['a configuration file without a password, 0644', () => writeFileSync(config, `db = ${bare}\n`, { mode: 0o644 }), bare, ['--config', config, '--db-password-file', passwordFile], null],
+    ['a password file, 0644', () => chmodSync(passwordFile, 0o644), bare, ['--db-password-file', passwordFile], /the password file .* can be read by its group or by others/],
+  ];
+  try {
+    for (const [name, prepare, db, args, warning] of cases) {
+      await t.test(name, async () => {
+        prepare();
+        chmodSync(passwordFile, name.startsWith('a password file') ? 0o644 : 0o600);
+        const service = await startService({ db, args, env: { PGPASSWORD: '', HOME: '/nonexistent' } });
+        try {
+          await expectStatus(client(service).get('/health'), 200);
+          const warned = service.output().split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l))
+            .filter((e) => e.level === 'warning' && /password/.test(e.msg));
+          if (warning) {
+            assert.equal(warned.length, 1, service.output());
+            assert.match(warned[0].msg, warning);
+          } else {
+            assert.deepEqual(warned, []);
+          }
+          assert.ok(!service.output().includes(pg.password), 'the password is never printed');
+        } finally {
+          await service.stop();
+        }
+      });
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('an option given as --name=value is named without its value, which may be a password', async () => {
+  const res = run(['--plain-http', '--db=postgresql://kestrix:s3cret-in-url@127.0.0.1/kestrix']);
+  assert.equal(res.status, 2);
+  assert.match(res.stderr, /unknown option --db \(see --help\)/);
+  assert.ok(!res.stderr.includes('s3cret'), res.stderr);
 });
 
 test('a password the server refuses: one clear line, a failing exit, the password nowhere', ONLY_ON_POSTGRES, async () => {

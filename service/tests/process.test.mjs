@@ -107,7 +107,7 @@ test('a request in flight when SIGTERM arrives still gets its answer', async () 
   let answer = '';
   socket.on('data', (chunk) => (answer += chunk));
   const closed = once(socket, 'close');
-  socket.write(`POST /ravix/returns HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n`);
+  socket.write(`POST /ravix/returns HTTP/1.1\r\nHost: 127.0.0.1:${service.port}\r\nContent-Type: application/json\r\nContent-Length: ${body.length}\r\n\r\n`);
   socket.write(body.slice(0, 10));
   // Half a request is on the wire when the signal comes; the rest follows a moment later.
   await new Promise((r) => setTimeout(r, 1500));

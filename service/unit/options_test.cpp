@@ -11,10 +11,11 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.listen_port, 8443);
   EXPECT_EQ(p.options.rma_days, 30);
   EXPECT_EQ(p.options.sync, SyncMode::Full);
+  EXPECT_EQ(p.options.db_connections, DEFAULT_DB_CONNECTIONS);
 
   p = parse_options({"--plain-http", "--listen", "[::1]:9000", "--allow-origin", "http://a", "--allow-origin", "http://b",
                      "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200",
-                     "--max-connections", "300"});
+                     "--max-connections", "300", "--db-connections", "4"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.listen_address, "::1");
   EXPECT_EQ(p.options.listen_port, 9000);
@@ -24,6 +25,7 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.rma_days, 14);
   EXPECT_EQ(p.options.seed_demo, 200);
   EXPECT_EQ(p.options.max_connections, 300);
+  EXPECT_EQ(p.options.db_connections, 4);
 }
 
 TEST(Options, RefusalsSayWhy) {
@@ -43,14 +45,34 @@ TEST(Options, RefusalsSayWhy) {
       {{"--tls-cert", "c", "--tls-key", "k", "--client-crl", "r.pem"}, "--client-crl needs --client-ca"},
       {{"--plain-http", "--client-ca", "ca.pem"}, "--client-ca needs HTTPS"},
       {{"--plain-http", "--max-connections", "0"}, "--max-connections"},
+      {{"--plain-http", "--db-connections", "0"}, "--db-connections takes a number from 1 to 1000"},
+      {{"--plain-http", "--db-connections", "1001"}, "--db-connections takes a number from 1 to 1000"},
       {{"--import-from", "/tmp/a.db", "--db", "postgresql://h/db"}, "--import-from takes sqlite:PATH"},
       {{"--import-from", "sqlite:/tmp/a.db"}, "--import-from needs --db postgresql"},
       {{"--import-from", "sqlite:/tmp/a.db", "--db", "sqlite:/tmp/b.db"}, "--import-from needs --db postgresql"},
+      {{"--plain-http", "--proxy-from", "haproxy.local"}, "--proxy-from takes the balancer's IP address"},
+      {{"--plain-http", "--db-password-file", "/run/pw"}, "--db-password-file needs --db postgresql"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);
     EXPECT_NE(p.error.find(needle), std::string::npos) << p.error;
   }
+}
+
+TEST(Options, NoMessageRepeatsWhatMayBeAPassword) {
+  for (const char* argument : {"--db=postgresql://kestrix:s3cret@db/returns", "--password=s3cret", "-x=s3cret"}) {
+    const auto p = parse_options({"--plain-http", argument});
+    EXPECT_NE(p.error.find("unknown option"), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find("s3cret"), std::string::npos) << p.error;
+  }
+}
+
+TEST(Options, BalancersAreNamedByAddress) {
+  auto p = parse_options({"--tls-cert", "c", "--tls-key", "k", "--proxy-from", "127.0.0.1", "--proxy-from",
+                          "0:0:0:0:0:0:0:1"});
+  ASSERT_EQ(p.error, "");
+  // As the connection's peer address is written, so the two compare.
+  EXPECT_EQ(p.options.proxy_from, (std::vector<std::string>{"127.0.0.1", "::1"}));
 }
 
 TEST(Options, DeskCertificatesOpenTheNetwork) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "store/postgres/pg_connection.hpp"
+#include "store/postgres/pg_url.hpp"
+#include "store/store.hpp"
 
 namespace kestrix::postgres {
 
@@ -26,9 +28,33 @@ TEST(PgUrl, EverySpellingOfThePasswordIsScrubbed) {
   const auto clean = scrub(message, secrets);
   for (const char* s : {"p%40ss%21", "p@ss!", "other"}) EXPECT_EQ(clean.find(s), std::string::npos) << clean;
 
+  // libpq reads a password holding '/', '?' or '@' (percent-encoded in the URL) whole, and so
+  // does the scrubbing.
+  for (const char* url : {"postgresql://k:a%2Fb%3Fc%40d@h:5432/db", "postgresql://k@h/db?password=a%2Fb%3Fc%40d"}) {
+    const auto text = scrub("login failed: a/b?c@d, a%2Fb%3Fc%40d", secrets_of(url));
+    EXPECT_EQ(text.find("a/b"), std::string::npos) << url << ": " << text;
+    EXPECT_EQ(text.find("a%2F"), std::string::npos) << url << ": " << text;
+  }
+  EXPECT_EQ(describe_url("postgresql://k:a%2Fb%3Fc@h:5432/db"), "postgresql://k@h:5432/db");
+
+  set_file_password("from-file");
+  EXPECT_EQ(scrub("x from-file y", secrets_of("postgresql://k@h/db")), "x *** y");
+  set_file_password({});
+
   ::setenv("PGPASSWORD", "from-env", 1);
   EXPECT_EQ(scrub("x from-env y", secrets_of("postgresql://k@h/db")), "x *** y");
   ::unsetenv("PGPASSWORD");
+}
+
+TEST(PgUrl, AnUnreadableUrlIsRefusedWithoutBeingRepeated) {
+  const std::string url = "postgresql://k:s3cret@h:notaport/db?nonsense=1";
+  const auto error = check_database_url(url);
+  ASSERT_FALSE(error.empty());
+  EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+  EXPECT_EQ(check_database_url("postgresql://k:s3cret@h:5432/db"), "");
+  EXPECT_TRUE(url_holds_password("postgresql://k:s3cret@h:5432/db"));
+  EXPECT_TRUE(url_holds_password("postgresql://k@h/db?password=x"));
+  EXPECT_FALSE(url_holds_password("postgresql://k@h/db"));
 }
 
 }  // namespace kestrix::postgres

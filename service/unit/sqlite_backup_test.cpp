@@ -1,6 +1,7 @@
 // The SQLite online copy on real files: what it copies, and what it refuses to overwrite.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,104 @@ TEST_F(Backup, AFolderThatCannotTakeTheCopyFailsCleanly) {
   const auto nowhere = (dir_ / "missing-folder" / "copy.db").string();
   EXPECT_THROW(backup_database(source_, nowhere, false, {}), StoreError);
   EXPECT_FALSE(fs::exists(nowhere));
+}
+
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Restores the umask a test changed.
+struct Umask {
+  explicit Umask(mode_t m) : old(::umask(m)) {}
+  ~Umask() { ::umask(old); }
+  mode_t old;
+};
+
+}  // namespace
+
+TEST_F(Backup, TheCopyIsForItsOwnerOnlyUnderAnOpenUmask) {
+  auto store = open_store("sqlite:" + source_, SyncMode::Full);
+  ASSERT_GT(seed_demo(*store, 5, now_millis()), 0);
+  Umask open_umask(022);
+  backup_database(source_, target_, false, {});
+  EXPECT_EQ(mode_of(target_), 0600u);
+}
+
+TEST_F(Backup, APlantedPartialLinkIsNotFollowed) {
+  auto store = open_store("sqlite:" + source_, SyncMode::Full);
+  ASSERT_GT(seed_demo(*store, 5, now_millis()), 0);
+  const auto victim = (dir_ / "victim.txt").string();
+  std::ofstream(victim) << "not a database";
+  fs::create_symlink(victim, target_ + ".partial");
+  EXPECT_THROW(backup_database(source_, target_, false, {}), StoreError);
+  EXPECT_EQ(contents(victim), "not a database");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target_ + ".partial")));
+  EXPECT_FALSE(fs::exists(target_));
+}
+
+TEST_F(Backup, AFileThatAppearsDuringTheCopyIsKeptUnlessForced) {
+  auto store = open_store("sqlite:" + source_, SyncMode::Full);
+  ASSERT_GT(seed_demo(*store, 5, now_millis()), 0);
+  for (const bool force : {false, true}) {
+    fs::remove(target_);
+    // Appears after the existence check, while the pages are copied.
+    auto appear = [&](int, int) {
+      if (!fs::exists(target_)) std::ofstream(target_) << "written meanwhile";
+    };
+    if (force) {
+      backup_database(source_, target_, true, appear);
+      EXPECT_EQ(scalar(target_, "PRAGMA integrity_check"), "ok");
+    } else {
+      EXPECT_THROW(backup_database(source_, target_, false, appear), StoreError);
+      EXPECT_EQ(contents(target_), "written meanwhile");
+    }
+    EXPECT_FALSE(fs::exists(target_ + ".partial")) << "force " << force;
+  }
+}
+
+TEST_F(Backup, TheLiveDatabaseIsNeverTheTarget) {
+  auto store = open_store("sqlite:" + source_, SyncMode::Full);
+  ASSERT_GT(seed_demo(*store, 5, now_millis()), 0);
+  const auto before = scalar(source_, "SELECT count(*) FROM returns");
+  const auto hard_link = (dir_ / "also-returns.db").string();
+  fs::create_hard_link(source_, hard_link);
+  const auto spelt_otherwise = (dir_ / "." / "returns.db").string();
+  for (const auto& target : {source_, source_ + "-wal", source_ + "-shm", hard_link, spelt_otherwise}) {
+    for (const bool force : {false, true}) {
+      try {
+        backup_database(source_, target, force, {});
+        ADD_FAILURE() << target << " was accepted";
+      } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is the live database"), std::string::npos) << e.what();
+      }
+    }
+  }
+  EXPECT_EQ(scalar(source_, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(scalar(source_, "SELECT count(*) FROM returns"), before);
+}
+
+TEST_F(Backup, TheServiceDatabaseFilesAreForItsOwnerOnlyUnderAnOpenUmask) {
+  Umask open_umask(022);
+  {
+    auto store = open_store("sqlite:" + source_, SyncMode::Full);
+    ASSERT_GT(seed_demo(*store, 5, now_millis()), 0);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      ASSERT_TRUE(fs::exists(source_ + suffix)) << suffix;
+      EXPECT_EQ(mode_of(source_ + suffix), 0600u) << suffix;
+    }
+  }
+  // A database made readable by others earlier is closed to them at the next start.
+  fs::permissions(source_, fs::perms(0644));
+  auto store = open_store("sqlite:" + source_, SyncMode::Full);
+  EXPECT_EQ(mode_of(source_), 0600u);
 }
 
 }  // namespace kestrix::sqlite

@@ -86,7 +86,7 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     Workflow wf(*store, Policy{});
     ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 3);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 4);
   // A database from before the RMA list's index gains it on the next start.
   scalar("DROP INDEX rmas_newest_first");
   scalar("PRAGMA user_version = 2");
@@ -96,7 +96,7 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     store->read([&](StoreSession& s) { total = s.return_stats(0).total_returns; });
     EXPECT_EQ(total, 1);
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 3);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 4);
   EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'rmas_newest_first'"), 1);
   scalar("PRAGMA user_version = 99");
   EXPECT_THROW(open_store("sqlite:" + path_, SyncMode::Full), StoreError);
@@ -192,12 +192,16 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   ASSERT_EQ(scalar("SELECT count(*) FROM pragma_table_info('audit') WHERE name = 'desk'"), 0);
 
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
-  EXPECT_EQ(scalar("PRAGMA user_version"), 3);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 4);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
   Workflow wf(*store, Policy{});
   ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0},
-                               {now_millis(), "{}", "desk-02"}));
+                               {now_millis(), "{}", {"desk-02", "AB:CD", "1F", "192.0.2.7"}}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02'"), 1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02' AND desk_issuer = 'AB:CD' AND desk_serial = '1F' "
+                   "AND address = '192.0.2.7'"),
+            1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL AND desk_issuer IS NULL AND address IS NULL"), 1);
 }
 
 TEST_F(TempDb, SearchFindsAnyPartOfTheSearchableTextsIgnoringCase) {

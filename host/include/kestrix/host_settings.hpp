@@ -116,5 +116,10 @@ std::optional<PackageIdentity> make_package_identity(std::string_view version_te
 HostPermissions make_host_permissions();
 // "https://host:port" → "host"; empty when the text is not an https or http origin.
 std::string origin_host(std::string_view origin);
+// "https://host:port" → port; the scheme's own (443, 80) when none is written; 0 when the text
+// is not an https or http origin or its port is not one.
+unsigned origin_port(std::string_view origin);
+// The About box's line naming the service this desk was built for.
+std::string service_address_line(std::string_view service_origin);
 
 } // namespace kestrix

@@ -35,9 +35,11 @@ void on_about(GSimpleAction*, GVariant*, gpointer user_data) {
     GtkWindow* parent = app ? gtk_application_get_active_window(app) : nullptr;
     const auto& v = context.package.version;
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
-    // No rights notice or author line: the settings carry none.
+    // No rights notice or author line: the settings carry none. The service address tells which
+    // site's build this is, as builds for different services look alike otherwise.
+    const std::string service = service_address_line(context.settings.service_origin);
     gtk_show_about_dialog(parent, "program-name", context.package.name.c_str(), "version", version.c_str(),
-                          "title", ("About " + context.package.name).c_str(), nullptr);
+                          "comments", service.c_str(), "title", ("About " + context.package.name).c_str(), nullptr);
 }
 
 void on_quit(GSimpleAction*, GVariant*, gpointer) { g_application_quit(g_application_get_default()); }

@@ -37,7 +37,7 @@ std::optional<std::string> code_param(const http::Call& call, const char* name,
 }
 
 inline ActionContext action_context(const http::Call& call) {
-  return {call.now, std::string(call.body), call.desk};
+  return {call.now, std::string(call.body), call.caller};
 }
 
 inline http::Reply error_reply(const Error& e) { return {http::status_for(e.kind), http::error_body(e.message)}; }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "domain/caller.hpp"
 #include "domain/records.hpp"
 
 namespace kestrix {
@@ -75,11 +76,11 @@ struct RmaValidation {
   Text reason;
 };
 
-// When the action happens, what the request said and from which desk, for the audit trail.
+// When the action happens, what the request said and from whom, for the audit trail.
 struct ActionContext {
   Millis now = 0;
   std::string body;
-  std::string desk = {};  // empty when the connection carried no desk certificate
+  Caller caller = {};
 };
 
 }  // namespace kestrix

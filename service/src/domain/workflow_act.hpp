@@ -17,7 +17,7 @@ Result<T> Workflow::act(const ActionContext& ctx, Fn&& fn) {
 
 inline void audit(StoreSession& s, const ActionContext& ctx, std::string action, std::optional<Id> return_id,
                   std::string records, std::string actor) {
-  s.append_audit({ctx.now, std::move(action), return_id, std::move(records), std::move(actor), ctx.body, ctx.desk});
+  s.append_audit({ctx.now, std::move(action), return_id, std::move(records), std::move(actor), ctx.body, ctx.caller});
 }
 
 inline Error return_not_found(const std::string& key) { return not_found("Return " + key + " not found"); }

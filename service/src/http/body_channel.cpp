@@ -1,11 +1,6 @@
 #include "http/body_channel.hpp"
 
 #include <chrono>
-#include <system_error>
-#include <thread>
-
-#include "http/server.hpp"
-#include "ops/json_log.hpp"
 
 namespace kestrix::http {
 
@@ -46,15 +41,24 @@ void BodyChannel::end(bool complete) {
   if (ready) ready();
 }
 
+void BodyChannel::fail(int status, std::string body) {
+  {
+    std::lock_guard lock(mutex_);
+    failure_status_ = status;
+    failure_body_ = std::move(body);
+  }
+  end(false);
+}
+
 std::optional<BodyChannel::Piece> BodyChannel::take() {
   std::lock_guard lock(mutex_);
   if (!pieces_.empty()) {
-    Piece p{std::move(pieces_.front()), false, false};
+    Piece p{std::move(pieces_.front()), false, false, 0, {}};
     pieces_.pop_front();
     room_.notify_all();
     return p;
   }
-  if (ended_) return Piece{{}, true, complete_};
+  if (ended_) return Piece{{}, true, complete_, failure_status_, failure_body_};
   return std::nullopt;
 }
 
@@ -74,29 +78,6 @@ void BodyChannel::close() {
   closed_ = true;
   ready_ = nullptr;
   room_.notify_all();
-}
-
-bool start_body_writer(std::shared_ptr<BodyChannel> channel, BodyWriter writer, ContentCoding coding,
-                       ServerShared& shared) {
-  ++shared.writers;
-  try {
-    std::thread([channel, writer = std::move(writer), coding, &shared] {
-      bool complete = false;
-      try {
-        CompressingSink sink(*channel, coding);
-        writer(sink);
-        complete = sink.finish();
-      } catch (const std::exception& e) {
-        ops::log_error("an answer was cut short", {{"error", e.what()}});
-      }
-      channel->end(complete);
-      --shared.writers;
-    }).detach();
-  } catch (const std::system_error&) {
-    --shared.writers;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace kestrix::http

@@ -26,11 +26,16 @@ class BodyChannel final : public BodySink {
   bool write(std::string_view bytes) override;
   // The writer is done: `complete` says whether the body is whole.
   void end(bool complete);
+  // The writer gave up: before any piece was sent this is the answer instead (a 503 when the
+  // database could not be had); after, the body ends cut short.
+  void fail(int status, std::string body);
 
   struct Piece {
     std::string bytes;
     bool last = false;      // no more pieces follow; `bytes` is empty
     bool complete = false;  // with `last`: the body was written whole
+    int status = 500;       // with `last` and not `complete`: the answer to give if none began
+    std::string error;      // and its body
   };
   // The sender's side. The next piece, or nothing yet.
   std::optional<Piece> take();
@@ -50,16 +55,9 @@ class BodyChannel final : public BodySink {
   std::condition_variable room_;
   std::deque<std::string> pieces_;
   bool ended_ = false, complete_ = false, closed_ = false;
+  int failure_status_ = 500;
+  std::string failure_body_;
   std::function<void()> ready_;
 };
-
-struct ServerShared;
-
-// Runs `writer` on a thread of its own into `channel`, compressed in `coding`, and ends the
-// channel when it returns. False when no thread can be had (the answer is then refused).
-// `shared.writers` counts the threads, so the server can wait for them before it closes the
-// database they read.
-bool start_body_writer(std::shared_ptr<BodyChannel> channel, BodyWriter writer, ContentCoding coding,
-                       ServerShared& shared);
 
 }  // namespace kestrix::http

@@ -4,6 +4,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "http/tls_context.hpp"
 #include "ops/json_log.hpp"
 #include "ops/metrics.hpp"
+#include "ops/refusal_log.hpp"
 
 namespace kestrix::http {
 
@@ -104,6 +106,25 @@ std::string open_acceptor(tcp::acceptor& acceptor, const std::string& host, unsi
 // Connections on the separate metrics address: a few scrapers at most.
 constexpr std::size_t METRICS_CONNECTIONS = 16;
 
+// Logs the counts of refused handshakes whose interval has ended, also when no new refusal
+// comes to do it.
+void flush_refusals_now_and_then(net::steady_timer& timer) {
+  timer.expires_after(std::chrono::seconds(5));
+  timer.async_wait([&timer](boost::system::error_code ec) {
+    if (ec) return;
+    ops::refusal_log().flush();
+    flush_refusals_now_and_then(timer);
+  });
+}
+
+// What a plain-HTTP address checks the Host header against.
+void check_host_of(ServerShared& shared, const tcp::acceptor& acceptor) {
+  const auto bound = acceptor.local_endpoint();
+  shared.check_host = true;
+  shared.host_address = bound.address().to_string();
+  shared.host_port = bound.port();
+}
+
 }  // namespace
 
 void catch_early_stop_signals() {
@@ -119,6 +140,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   ops::log_info("connection limit", {{"maxConnections", static_cast<std::int64_t>(connections.max())},
                                      {"descriptorLimit", static_cast<std::int64_t>(descriptors)}});
   ServerShared shared{router, cors, connections};
+  // A queued streamed answer waits no longer than a request waits for a database connection.
+  StreamWriters writers(std::max(1, options.stream_writers), std::chrono::milliseconds(1000));
+  shared.writers = &writers;
   ops::metrics().watch_connections([&connections] {
     return ops::ConnectionCounts{connections.open(), connections.shed_count(), connections.refused_count()};
   });
@@ -148,6 +172,9 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
     ops::log_error(error);
     return 1;
   }
+  shared.proxy_from = options.proxy_from;
+  shared.desk_certificates = options.tls && !options.client_ca_files.empty();
+  if (!options.tls) check_host_of(shared, acceptor);
   std::make_shared<Listener>(ioc, acceptor, tls.get(), shared)->do_accept();
 
   // The separate metrics address: plain HTTP (it is loopback only), its own router and places.
@@ -158,12 +185,15 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
       return 1;
     }
     metrics_shared.emplace(*options.metrics_router, cors, metrics_connections);
+    check_host_of(*metrics_shared, metrics_acceptor);
     std::make_shared<Listener>(ioc, metrics_acceptor, nullptr, *metrics_shared)->do_accept();
     const auto bound = metrics_acceptor.local_endpoint();
     const auto host = bound.address().is_v6() ? "[" + bound.address().to_string() + "]" : bound.address().to_string();
     ops::log_info("metrics listening", {{"url", "http://" + host + ":" + std::to_string(bound.port()) + "/ravix/metrics"}});
   }
 
+  net::steady_timer refusal_timer(ioc);
+  flush_refusals_now_and_then(refusal_timer);
   net::steady_timer drain_timer(ioc);
   net::signal_set signals(ioc, SIGINT, SIGTERM);
   auto stop = [&] {
@@ -174,6 +204,7 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
     ops::log_info("stopping", {{"inFlight", std::int64_t{shared.in_flight.load()}}});
     boost::system::error_code ignored;
     acceptor.close(ignored);
+    refusal_timer.cancel();
     if (metrics_shared) {
       metrics_shared->stopping = true;
       metrics_acceptor.close(ignored);
@@ -194,7 +225,7 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
   for (auto& t : workers) t.join();
   // Streamed answers still being written read the database, which closes once we return.
   shared.abandon = true;
-  for (int i = 0; shared.writers.load() > 0 && i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  writers.stop();
   // Keep late signals ignored while the database closes (clearing the set would restore the
   // default action, which kills).
   boost::system::error_code ignored;

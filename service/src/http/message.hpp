@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "domain/caller.hpp"
+
 namespace kestrix::http {
 
 struct Request {
@@ -13,9 +15,13 @@ struct Request {
   std::string target;  // path and query, as sent
   std::string body;
   std::string origin;  // empty when the request carries no Origin header
-  std::string desk;    // the desk certificate's common name; empty without desk certificates
+  Caller caller;       // the desk and its address; the desk is empty without desk certificates
   std::string accept_encoding;
-  bool local_loopback = false;  // the connection arrived on a loopback address of this machine
+  // The connection arrived directly (no balancer) on a loopback address that asks no desk
+  // certificate.
+  bool local_loopback = false;
+  // The connection showed the balancer's health-check certificate: /ravix/health only.
+  bool health_check_only = false;
 };
 
 // Takes a body written out piece by piece. `write` answers false once the client is gone: the

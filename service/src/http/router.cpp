@@ -1,8 +1,6 @@
 #include "http/router.hpp"
 
 #include "http/errors.hpp"
-#include "ops/json_log.hpp"
-#include "store/store.hpp"
 
 namespace kestrix::http {
 
@@ -41,13 +39,6 @@ std::map<std::string, std::string> parse_query(std::string_view q) {
     q.remove_prefix(amp + 1);
   }
   return out;
-}
-
-// A database's message without its detail lines: PostgreSQL's DETAIL can quote a row's values,
-// which are customers' data and stay out of the log.
-std::string_view first_line(const char* message) {
-  const std::string_view text(message);
-  return text.substr(0, text.find('\n'));
 }
 
 Response json_response(int status, std::string body, BodyWriter stream = {}) {
@@ -109,6 +100,8 @@ Response Router::handle(const Request& request) const {
   const auto path = target.substr(0, qpos);
   try {
     if (path.empty() || path[0] != '/') throw InputError("Malformed request target");
+    if (request.health_check_only && (request.method != "GET" || path != "/ravix/health"))
+      return json_response(403, error_body("The health-check certificate may ask for GET /ravix/health only"));
     const auto segments = split_path(path);
     bool path_known = false;
     for (const auto& route : routes_) {
@@ -120,7 +113,7 @@ Response Router::handle(const Request& request) const {
         if (route.segments[i] == "{}") call.params.push_back(percent_decode(segments[i], false));
       if (qpos != std::string_view::npos) call.query = parse_query(target.substr(qpos + 1));
       call.body = request.body;
-      call.desk = request.desk;
+      call.caller = request.caller;
       call.local_loopback = request.local_loopback;
       call.now = now_millis();
       Reply reply = route.handler(call);
@@ -131,18 +124,9 @@ Response Router::handle(const Request& request) const {
     }
     if (path_known) return json_response(405, error_body("Method " + request.method + " is not allowed here"));
     return json_response(404, error_body("No such endpoint"));
-  } catch (const InputError& e) {
-    return json_response(400, error_body(e.what()));
-  } catch (const StoreUnavailable& e) {
-    // Logged without the request: the message names the database, never a body or a password.
-    ops::log_error("database unavailable", {{"error", first_line(e.what())}});
-    return json_response(503, error_body("The database cannot be reached at the moment; try again shortly"));
-  } catch (const StoreError& e) {
-    ops::log_error("database failure", {{"error", first_line(e.what())}});
-    return json_response(500, error_body("The service could not complete the request (database failure)"));
-  } catch (const std::exception& e) {
-    ops::log_error("internal failure", {{"error", e.what()}});
-    return json_response(500, error_body("The service could not complete the request"));
+  } catch (...) {
+    auto failure = answer_to_failure(std::current_exception());
+    return json_response(failure.status, std::move(failure.body));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/caller.hpp"
 #include "domain/clock.hpp"
 #include "http/message.hpp"
 
@@ -17,8 +18,10 @@ struct Call {
   std::map<std::string, std::string> query;
   std::string_view body;
   Millis now = 0;
-  std::string desk;  // who is calling, from the connection's desk certificate; may be empty
-  bool local_loopback = false;  // the connection arrived on a loopback address of this machine
+  Caller caller;  // who is calling, from the connection and its desk certificate; may be empty
+  // The connection arrived directly (no balancer) on a loopback address of this machine that
+  // asks no desk certificate: only a local program can have made it.
+  bool local_loopback = false;
 };
 
 struct Reply {

@@ -9,6 +9,7 @@
 #include "http/connection_table.hpp"
 #include "http/cors.hpp"
 #include "http/router.hpp"
+#include "http/stream_writers.hpp"
 
 namespace kestrix::http {
 
@@ -19,8 +20,12 @@ struct ServerOptions {
   std::string cert_file, key_file;
   std::vector<std::string> client_ca_files;  // desk CAs: every connection must show a desk certificate
   std::string client_crl_file;
+  // Balancers' addresses: a connection from one of them starts with a PROXY protocol version 2
+  // header naming the desk behind it; from anywhere else such a header ends the connection.
+  std::vector<std::string> proxy_from;
   int threads = 2;
   int max_connections = 0;  // 0: derived from the descriptor limit
+  int stream_writers = 4;   // streamed answers written at once (each holds a database reader)
   // A second, plain-HTTP address serving only `metrics_router`'s routes (loopback addresses only).
   const Router* metrics_router = nullptr;
   std::string metrics_address;
@@ -34,9 +39,17 @@ struct ServerShared {
   ConnectionTable& connections;
   std::atomic<int> in_flight{0};
   std::atomic<bool> stopping{false};
-  // Threads writing streamed answers, and the signal for them to give up (the server is down).
-  std::atomic<int> writers{0};
+  // The threads writing streamed answers (none on the metrics address), and the signal for
+  // them to give up (the server is down).
+  StreamWriters* writers = nullptr;
   std::atomic<bool> abandon{false};
+  // Set before the first connection is accepted.
+  std::vector<std::string> proxy_from{};
+  bool desk_certificates = false;  // every connection here must show a desk certificate
+  // Plain HTTP: the Host header must name this address and port (DNS rebinding).
+  bool check_host = false;
+  std::string host_address{};
+  unsigned short host_port = 0;
 };
 
 inline constexpr std::size_t BODY_LIMIT = 64 * 1024;

@@ -1,10 +1,13 @@
 #include "http/session.hpp"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -13,10 +16,13 @@
 #include "http/body_channel.hpp"
 #include "http/compression.hpp"
 #include "http/errors.hpp"
+#include "http/host_check.hpp"
+#include "http/proxy_header.hpp"
 #include "http/tls_context.hpp"
 #include "ops/json_log.hpp"
 #include "ops/loopback.hpp"
 #include "ops/metrics.hpp"
+#include "ops/refusal_log.hpp"
 
 namespace kestrix::http {
 
@@ -38,14 +44,21 @@ constexpr auto FIRST_HEADERS_TIMEOUT = std::chrono::seconds(5);
 constexpr std::size_t HEADER_LIMIT = 16 * 1024;
 constexpr std::size_t DRAIN_BYTES = 4 * 1024 * 1024;
 
+// An address as logs and the audit trail show it: an IPv4 client on a dual-stack socket is
+// shown as IPv4.
+std::string address_text(const net::ip::address& a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped()) return net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6()).to_string();
+  return a.to_string();
+}
+
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>> {
  public:
   Session(tcp::socket&& socket, ServerShared& shared) requires std::is_same_v<Stream, beast::tcp_stream>
-      : stream_(std::move(socket)), shared_(shared) {}
+      : stream_(std::move(socket)), shared_(shared), first_bytes_timer_(stream_.get_executor()) {}
   Session(tcp::socket&& socket, net::ssl::context& tls, ServerShared& shared)
       requires(!std::is_same_v<Stream, beast::tcp_stream>)
-      : stream_(std::move(socket), tls), shared_(shared) {}
+      : stream_(std::move(socket), tls), shared_(shared), first_bytes_timer_(stream_.get_executor()) {}
 
   ~Session() {
     if (channel_) channel_->close();
@@ -59,40 +72,119 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
  private:
   void start() {
     connected_ = std::chrono::steady_clock::now();
-    beast::error_code local_ec;
-    const auto local = beast::get_lowest_layer(stream_).socket().local_endpoint(local_ec);
-    loopback_ = !local_ec && ops::is_loopback_address(local.address().to_string());
+    auto& socket = beast::get_lowest_layer(stream_).socket();
+    beast::error_code ec;
+    const auto local = socket.local_endpoint(ec);
+    local_loopback_ = !ec && ops::is_loopback_address(local.address().to_string());
+    const auto remote = socket.remote_endpoint(ec);
+    if (!ec) {
+      caller_.address = address_text(remote.address());
+      peer_port_ = remote.port();
+    }
     slot_ = shared_.connections.admit([weak = this->weak_from_this()] {
       if (auto self = weak.lock()) net::post(self->stream_.get_executor(), [self] { self->shed(); });
     });
     if (!slot_) return;  // every place is answering a request: this connection is refused
+    beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
+    const auto& balancers = shared_.proxy_from;
+    if (std::find(balancers.begin(), balancers.end(), caller_.address) != balancers.end())
+      return read_proxy_header(PROXY_V2_FIXED);
+    watch_first_bytes();
+  }
+
+  // A balancer's connection: exactly the header is read, and the rest (the desk's TLS
+  // handshake) is left for the session.
+  void read_proxy_header(std::size_t want) {
+    const std::size_t have = proxy_bytes_.size();
+    proxy_bytes_.resize(want);
+    net::async_read(beast::get_lowest_layer(stream_), net::buffer(proxy_bytes_.data() + have, want - have),
+                    beast::bind_front_handler(&Session::on_proxy_bytes, this->shared_from_this()));
+  }
+
+  void on_proxy_bytes(beast::error_code ec, std::size_t) {
+    if (ec) return;  // time-out or gone before the header was whole
+    const auto header = parse_proxy_header(proxy_bytes_);
+    switch (header.verdict) {
+      case ProxyHeader::Verdict::NeedMore:
+        return read_proxy_header(header.length);
+      case ProxyHeader::Verdict::Bad:
+        return refuse("a balancer's connection without a usable PROXY header: " + header.why);
+      case ProxyHeader::Verdict::Proxied:
+        caller_.address = header.source;
+        peer_port_ = header.source_port;
+        break;
+      case ProxyHeader::Verdict::Local:  // the balancer's own health check
+        break;
+    }
+    proxied_ = true;
+    proxy_bytes_ = {};
+    begin_session();
+  }
+
+  // Anyone else: a connection that starts with a PROXY header is trying to pass for a desk it
+  // is not. The first bytes are only looked at, and stay for the session to read.
+  void watch_first_bytes() {
+    first_bytes_timer_.expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
+    first_bytes_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+      if (!ec) self->shed();
+    });
+    beast::get_lowest_layer(stream_).socket().async_wait(
+        tcp::socket::wait_read, beast::bind_front_handler(&Session::on_first_bytes, this->shared_from_this()));
+  }
+
+  void on_first_bytes(beast::error_code ec) {
+    first_bytes_timer_.cancel();
+    if (ec) return;
+    std::array<char, 16> first{};
+    const std::size_t n =
+        beast::get_lowest_layer(stream_).socket().receive(net::buffer(first), tcp::socket::message_peek, ec);
+    if (ec || n == 0) return;
+    if (looks_like_proxy_header(std::string_view(first.data(), n)))
+      return refuse("a PROXY header from an address that --proxy-from does not name");
+    begin_session();
+  }
+
+  void begin_session() {
+    // Only a program on this machine reaches a loopback address directly; through a balancer
+    // anyone may, and where desk certificates are demanded a desk is all a connection proves.
+    loopback_ = local_loopback_ && !proxied_ && !shared_.desk_certificates;
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
       do_read();
     } else {
-      beast::get_lowest_layer(stream_).expires_at(connected_ + FIRST_HEADERS_TIMEOUT);
       stream_.async_handshake(net::ssl::stream_base::server,
                               beast::bind_front_handler(&Session::on_handshake, this->shared_from_this()));
     }
   }
 
+  void refuse(const std::string& reason) {
+    if (!shared_.stopping) ops::refusal_log().refused(caller_.address, peer_port_, reason);
+    shed();
+  }
+
   void on_handshake(beast::error_code ec) {
     if (ec) return log_refusal(ec);  // nothing to answer: the client never got a session
-    if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) desk_ = desk_name(stream_.native_handle());
+    if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) {
+      auto seen = peer_certificate(stream_.native_handle());
+      health_check_only_ = seen.health_check;
+      if (!seen.health_check) {
+        caller_.desk = std::move(seen.name);
+        caller_.desk_issuer = std::move(seen.issuer_fingerprint);
+        caller_.desk_serial = std::move(seen.serial);
+      }
+    }
     do_read();
   }
 
-  // One line per refused connection, so an operator sees which desk failed and why.
+  // Which desk failed and why, counted per peer and reason so that a flood of refusals leaves
+  // room in the log for the desks' own lines.
   void log_refusal(beast::error_code ec) {
     if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) {
       if (shared_.stopping) return;
-      beast::error_code ignored;
-      const auto peer = beast::get_lowest_layer(stream_).socket().remote_endpoint(ignored);
-      const auto address = peer.address().is_v6() ? "[" + peer.address().to_string() + "]" : peer.address().to_string();
       const unsigned long tls_error =
           ec.category() == net::error::get_ssl_category() ? static_cast<unsigned int>(ec.value()) : 0;
       ops::metrics().handshake_refused();
       const auto reason = handshake_refusal(stream_.native_handle(), tls_error, ec.message());
-      ops::log_warning("refused a connection", {{"peer", address}, {"port", std::int64_t{peer.port()}}, {"reason", reason}});
+      ops::refusal_log().refused(caller_.address, peer_port_, reason);
     }
   }
 
@@ -146,15 +238,19 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     r.target = std::string(req.target());
     r.body = req.body();
     if (auto it = req.find(bhttp::field::origin); it != req.end()) r.origin = std::string(it->value());
-    r.desk = desk_;
+    r.caller = caller_;
     r.local_loopback = loopback_;
+    r.health_check_only = health_check_only_;
     request_id_ = ops::new_request_id();
     if (auto it = req.find(bhttp::field::accept_encoding); it != req.end())
       r.accept_encoding = std::string(it->value());
     coding_ = choose_coding(r.accept_encoding);
     begin_request();
     Response out;
-    if (req.method() == bhttp::verb::options) {
+    if (shared_.check_host && !host_names_address(req[bhttp::field::host], shared_.host_address, shared_.host_port)) {
+      out = Response{
+          421, error_body("This address answers only requests for its own name (the Host header)"), {}, {}, {}, {}};
+    } else if (req.method() == bhttp::verb::options) {
       out = shared_.cors.preflight(r);
     } else if (shared_.cors.refuses(r)) {
       out = shared_.cors.refusal();
@@ -192,6 +288,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   void send(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    if (out.status == NO_ANSWER) {
+      log(method, target, NO_ANSWER);
+      end_request();
+      return shed();
+    }
     out.headers.emplace_back("X-Request-Id", request_id_);
     if (out.stream) return send_streamed(std::move(out), keep_alive, method, target);
     res_ = {};
@@ -218,11 +319,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     stream_method_ = method;
     stream_target_ = target;
     channel_ = std::make_shared<BodyChannel>(shared_.abandon);
-    if (!start_body_writer(channel_, std::move(out.stream), coding_, shared_)) {
+    if (!shared_.writers || !shared_.writers->start(channel_, std::move(out.stream), coding_)) {
       channel_.reset();
       coding_ = ContentCoding::Identity;
-      return send(Response{503, error_body("The service is too busy to answer; try again shortly"), {}, {}, {}, {}},
-                  keep_alive, method, target);
+      return send(Response{503, error_body(TOO_BUSY), {}, {}, {}, {}}, keep_alive, method, target);
     }
     send_next_piece();
   }
@@ -248,8 +348,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       if (piece->last && !piece->complete) {
         channel_.reset();
         coding_ = ContentCoding::Identity;
-        return send(Response{500, error_body("The service could not complete the request"), {}, {}, {}, {}},
-                    stream_keep_alive_, stream_method_, stream_target_);
+        if (piece->error.empty()) piece->error = error_body("The service could not complete the request");
+        return send(Response{piece->status, std::move(piece->error), {}, {}, {}, {}}, stream_keep_alive_,
+                    stream_method_, stream_target_);
       }
       head_sent_ = true;
       log(stream_method_, stream_target_, static_cast<int>(head_.result_int()));
@@ -291,7 +392,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   void log(const std::string& method, const std::string&, int status) const {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     ops::metrics().request_done(route_, status, seconds);
-    ops::log_request({request_id_, method, route_, status, seconds * 1000.0, desk_});
+    ops::log_request({request_id_, method, route_, status, seconds * 1000.0, caller_.desk, caller_.address});
   }
 
   void on_write(beast::error_code ec, std::size_t) {
@@ -345,7 +446,13 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
   Stream stream_;
   ServerShared& shared_;
-  std::string desk_;  // the desk certificate's common name, once the handshake verified it
+  net::steady_timer first_bytes_timer_;
+  Caller caller_;  // the desk (once the handshake verified its certificate) and its address
+  std::uint16_t peer_port_ = 0;
+  std::string proxy_bytes_;
+  bool proxied_ = false;            // a balancer passed the connection on
+  bool health_check_only_ = false;  // the balancer's health-check certificate
+  bool local_loopback_ = false;     // the connection's local end is a loopback address
   std::array<char, 4096> discard_{};
   bool counted_ = false;
   beast::flat_buffer buffer_;
@@ -362,7 +469,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   ConnectionTable::Handle slot_;
   std::chrono::steady_clock::time_point connected_;
   bool answered_ = false;
-  bool loopback_ = false;  // the connection's local end is a loopback address
+  bool loopback_ = false;  // a local program's direct connection (begin_session)
   std::string request_id_;
   std::string_view route_ = UNMATCHED_ROUTE;  // a template owned by the router
   std::chrono::steady_clock::time_point started_;

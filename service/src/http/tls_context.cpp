@@ -1,6 +1,8 @@
 #include "http/tls_context.hpp"
 
+#include <openssl/bn.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -14,6 +16,16 @@ namespace {
 // Resumed sessions belong to this service only; OpenSSL refuses to resume a verified session
 // without a context id, which would fail the handshake of every returning desk.
 constexpr unsigned char SESSION_CONTEXT[] = "kestrix-service";
+// A stolen session ticket is worth little for long.
+constexpr long SESSION_SECONDS = 5 * 60;
+// TLS 1.2: the AEAD suites with forward secrecy of the common "intermediate" server profile,
+// and nothing in CBC mode. TLS 1.3 has only AEAD suites and keeps OpenSSL's defaults.
+constexpr const char* TLS12_SUITES =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:"
+    "DHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-SHA384:DHE-RSA-CHACHA20-POLY1305";
+// A client's host name is never checked, so this code is free to mean "the desk name rule".
+constexpr int BAD_DESK_NAME = X509_V_ERR_HOSTNAME_MISMATCH;
 
 std::string last_tls_error() {
   const unsigned long code = ERR_peek_last_error();
@@ -22,6 +34,15 @@ std::string last_tls_error() {
   char text[256];
   ERR_error_string_n(code, text, sizeof text);
   return text;
+}
+
+int common_name_count(X509* certificate) {
+  X509_NAME* subject = X509_get_subject_name(certificate);
+  int count = 0;
+  for (int i = X509_NAME_get_index_by_NID(subject, NID_commonName, -1); i >= 0;
+       i = X509_NAME_get_index_by_NID(subject, NID_commonName, i))
+    ++count;
+  return count;
 }
 
 std::string common_name(X509* certificate) {
@@ -37,8 +58,8 @@ std::string common_name(X509* certificate) {
 }
 
 // OpenSSL checks chain, dates, revocation and a purpose compatible with client use; a desk
-// certificate must also say outright that it is for client authentication, and name its desk,
-// since that name is what the audit trail records.
+// certificate must also say outright that it is for client authentication, and name its desk
+// by one plain name, since that name is what the logs and the audit trail record.
 int verify_desk_certificate(int preverified, X509_STORE_CTX* store) {
   if (!preverified || X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
   X509* leaf = X509_STORE_CTX_get_current_cert(store);
@@ -48,8 +69,14 @@ int verify_desk_certificate(int preverified, X509_STORE_CTX* store) {
     X509_STORE_CTX_set_error(store, X509_V_ERR_INVALID_PURPOSE);
     return 0;
   }
-  if (common_name(leaf).empty()) {
+  const int names = common_name_count(leaf);
+  if (names == 0) {
     X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+  }
+  const std::string name = common_name(leaf);
+  if (names != 1 || (!is_desk_name(name) && name != HEALTH_CHECK_NAME)) {
+    X509_STORE_CTX_set_error(store, BAD_DESK_NAME);
     return 0;
   }
   return 1;
@@ -68,6 +95,8 @@ std::string load_desk_cas(SSL_CTX* ctx, const std::vector<std::string>& files) {
   SSL_CTX_set_client_CA_list(ctx, names);
   SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, verify_desk_certificate);
   SSL_CTX_set_session_id_context(ctx, SESSION_CONTEXT, sizeof SESSION_CONTEXT - 1);
+  // The certificate's name travels encrypted only from TLS 1.3 on.
+  SSL_CTX_set_min_proto_version(ctx, TLS1_3_VERSION);
   return {};
 }
 
@@ -77,7 +106,8 @@ std::string load_revocations(SSL_CTX* ctx, const std::string& file) {
   if (!lookup || X509_load_crl_file(lookup, file.c_str(), X509_FILETYPE_PEM) <= 0)
     return "cannot load the revocation list " + file + ": " + last_tls_error();
   // Fails closed: a desk certificate whose CA has no list here is refused, not waved through.
-  X509_STORE_set_flags(store, X509_V_FLAG_CRL_CHECK);
+  // The whole chain is checked: a revoked intermediate CA takes its desks with it.
+  X509_STORE_set_flags(store, X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL);
   return {};
 }
 
@@ -100,6 +130,9 @@ std::string verify_failure(long result) {
       return "the certificate is not meant for client authentication (extended key usage clientAuth)";
     case X509_V_ERR_APPLICATION_VERIFICATION:
       return "the desk certificate names no desk (it has no common name)";
+    case BAD_DESK_NAME:
+      return "the desk certificate must carry exactly one common name: a letter or digit, then at most 63 letters, "
+             "digits, '.', '_' or '-'";
     case X509_V_ERR_UNABLE_TO_GET_CRL:
       return "the revocation list has nothing from the desk certificate's CA";
     case X509_V_ERR_CRL_HAS_EXPIRED:
@@ -109,13 +142,56 @@ std::string verify_failure(long result) {
   }
 }
 
+std::string serial_text(X509* certificate) {
+  BIGNUM* number = ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate), nullptr);
+  char* hex = number ? BN_bn2hex(number) : nullptr;
+  std::string out = hex ? hex : "";
+  OPENSSL_free(hex);
+  BN_free(number);
+  return out;
+}
+
+std::string fingerprint(X509* certificate) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    if (i) out += ':';
+    out += hex[digest[i] >> 4];
+    out += hex[digest[i] & 0xf];
+  }
+  return out;
+}
+
+// The CA that issued `leaf`: from the chain the handshake verified, or, for a resumed session
+// (which keeps the certificate but not its chain), the trusted CA that issued it.
+std::string issuer_fingerprint(SSL* connection, X509* leaf) {
+  if (STACK_OF(X509)* chain = SSL_get0_verified_chain(connection); chain && sk_X509_num(chain) > 1)
+    return fingerprint(sk_X509_value(chain, 1));
+  std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> lookup(X509_STORE_CTX_new(), &X509_STORE_CTX_free);
+  X509* issuer = nullptr;
+  X509_STORE* trusted = SSL_CTX_get_cert_store(SSL_get_SSL_CTX(connection));
+  if (!lookup || X509_STORE_CTX_init(lookup.get(), trusted, leaf, nullptr) != 1 ||
+      X509_STORE_CTX_get1_issuer(&issuer, lookup.get(), leaf) != 1)
+    return {};
+  std::string out = fingerprint(issuer);
+  X509_free(issuer);
+  return out;
+}
+
 }  // namespace
 
 TlsContextResult make_tls_context(const TlsFiles& files) {
   std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_server_method()), &SSL_CTX_free);
   if (!ctx) return {nullptr, "cannot set up TLS: " + last_tls_error()};
   SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
-  SSL_CTX_set_options(ctx.get(), SSL_OP_ALL | SSL_OP_NO_COMPRESSION);
+  SSL_CTX_set_options(ctx.get(), SSL_OP_ALL | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+  if (SSL_CTX_set_cipher_list(ctx.get(), TLS12_SUITES) != 1)
+    return {nullptr, "cannot set the TLS 1.2 suites: " + last_tls_error()};
+  SSL_CTX_set_dh_auto(ctx.get(), 1);
+  SSL_CTX_set_timeout(ctx.get(), SESSION_SECONDS);
   if (SSL_CTX_use_certificate_chain_file(ctx.get(), files.cert_file.c_str()) != 1)
     return {nullptr, "cannot load the TLS certificate " + files.cert_file + ": " + last_tls_error()};
   if (SSL_CTX_use_PrivateKey_file(ctx.get(), files.key_file.c_str(), SSL_FILETYPE_PEM) != 1)
@@ -131,10 +207,24 @@ TlsContextResult make_tls_context(const TlsFiles& files) {
   return {ctx.release(), {}};
 }
 
-std::string desk_name(SSL* connection) {
-  if (SSL_get_verify_result(connection) != X509_V_OK) return {};
+bool is_desk_name(std::string_view name) {
+  const auto plain = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  if (name.empty() || name.size() > 64 || !plain(name[0])) return false;
+  for (const char c : name)
+    if (!plain(c) && c != '.' && c != '_' && c != '-') return false;
+  return true;
+}
+
+PeerCertificate peer_certificate(SSL* connection) {
+  PeerCertificate out;
+  if (SSL_get_verify_result(connection) != X509_V_OK) return out;
   X509* peer = SSL_get0_peer_certificate(connection);
-  return peer ? common_name(peer) : std::string();
+  if (!peer) return out;
+  out.name = common_name(peer);
+  out.health_check = out.name == HEALTH_CHECK_NAME;
+  out.serial = serial_text(peer);
+  out.issuer_fingerprint = issuer_fingerprint(connection, peer);
+  return out;
 }
 
 std::string handshake_refusal(SSL* connection, unsigned long tls_error, const std::string& fallback) {

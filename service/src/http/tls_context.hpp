@@ -3,6 +3,7 @@
 // networking sources: the server certificate, and with desk CAs the demand for a desk
 // certificate on every connection.
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ssl_ctx_st;
@@ -21,14 +22,30 @@ struct TlsContextResult {
   std::string error;              // what went wrong, for the operator
 };
 
-// TLS 1.2 and newer. With `client_ca_files` a handshake succeeds only with a certificate that
-// chains to one of them, is within its dates, is meant for client authentication (extended key
-// usage clientAuth), names a desk (a common name) and, with a revocation list, is not revoked.
+// The common name of the balancer's health-check certificate. Its spaces keep it from ever being
+// a desk's name, and it may ask for /ravix/health only.
+inline constexpr std::string_view HEALTH_CHECK_NAME = "kestrix health check";
+
+// A desk's name: a letter or digit, then at most 63 letters, digits, '.', '_' or '-'. Such a
+// name is safe in a log line, a file name and the audit trail.
+bool is_desk_name(std::string_view name);
+
+// TLS 1.2 with the AEAD suites only, and TLS 1.3; sessions resume for at most five minutes.
+// With `client_ca_files` TLS 1.3 is the minimum (a desk's certificate then never crosses the
+// wire in clear), and a handshake succeeds only with a certificate that chains to one of them,
+// is within its dates, is meant for client authentication (extended key usage clientAuth),
+// carries exactly one common name that is a desk's name (or the health check's) and, with a
+// revocation list, is revoked nowhere along its chain.
 TlsContextResult make_tls_context(const TlsFiles& files);
 
-// The desk a verified connection belongs to: its certificate's common name; empty when the
-// peer presented none.
-std::string desk_name(ssl_st* connection);
+// Who a verified connection's certificate names.
+struct PeerCertificate {
+  std::string name;                // the common name; empty when the peer presented none
+  std::string issuer_fingerprint;  // SHA-256 of the issuing CA's certificate, "AB:CD:…"
+  std::string serial;              // the certificate's serial number in hexadecimal
+  bool health_check = false;       // the balancer's health-check certificate, not a desk
+};
+PeerCertificate peer_certificate(ssl_st* connection);
 
 // Why a handshake failed, in words an operator can act on. `tls_error` is the library's error
 // code when the failure came from TLS itself (0 otherwise), `fallback` the transport's text.

@@ -35,7 +35,7 @@ std::string parse(const std::vector<std::string>& args, BackupOptions& o) {
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
-      return "unknown backup option " + a + " (see kestrix-service backup --help)";
+      return "unknown backup option " + option_name_only(a) + " (see kestrix-service backup --help)";
     }
   }
   if (!o.help && o.to.empty()) return "backup needs --to FILE";

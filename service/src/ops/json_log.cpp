@@ -107,6 +107,10 @@ std::string format_request(std::int64_t unix_ms, const RequestLine& line) {
     w.Null();
   else
     text(w, line.desk);
+  if (!line.peer.empty()) {
+    w.Key("peer");
+    text(w, line.peer);
+  }
   return finish_line(buf, w);
 }
 

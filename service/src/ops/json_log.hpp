@@ -29,6 +29,7 @@ struct RequestLine {
   int status = 0;
   double duration_ms = 0;
   std::string_view desk;  // empty when the connection showed no desk certificate
+  std::string_view peer = {};  // the client's address (the desk's, also behind a balancer)
 };
 
 // The JSON text of a line (ending in '\n'), stamped with the time `unix_ms`.

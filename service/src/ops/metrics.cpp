@@ -54,6 +54,17 @@ struct Metrics::Impl {
                                       .Register(registry)
                                       .Add({});
 
+  prometheus::Family<prometheus::Gauge>& credential_expiry =
+      prometheus::BuildGauge()
+          .Name("kestrix_credential_expiry_seconds")
+          .Help("When the service's certificate or its desks' revocation list expires, in seconds since the epoch")
+          .Register(registry);
+  prometheus::Family<prometheus::Gauge>& credential_expiring =
+      prometheus::BuildGauge()
+          .Name("kestrix_credential_expiring")
+          .Help("1 when the service's certificate or its desks' revocation list expires within 14 days (or has)")
+          .Register(registry);
+
   // Each route's histogram and each (route, status) counter, looked up in the families once:
   // a family's Add builds its label set and a whole new histogram before it finds the one it has.
   struct RouteFigures {
@@ -102,6 +113,13 @@ void Metrics::write_committed(std::int64_t unix_ms) {
 
 void Metrics::handshake_refused() {
   if (enabled_) impl_->refused_handshake.Increment();
+}
+
+void Metrics::credential_expiry(std::string_view credential, std::int64_t expires_unix, bool expiring_soon) {
+  if (!enabled_) return;
+  const std::map<std::string, std::string> labels{{"credential", std::string(credential)}};
+  impl_->credential_expiry.Add(labels).Set(static_cast<double>(expires_unix));
+  impl_->credential_expiring.Add(labels).Set(expiring_soon ? 1 : 0);
 }
 
 void Metrics::watch_connections(std::function<ConnectionCounts()> counts) {

@@ -34,6 +34,9 @@ class Metrics {
   void database_error();
   void write_committed(std::int64_t unix_ms);
   void handshake_refused();
+  // When a credential of the service ("certificate", "revocation_list") expires, in seconds
+  // since the epoch, and whether that is within the warning period.
+  void credential_expiry(std::string_view credential, std::int64_t expires_unix, bool expiring_soon);
   // The connection table to read counts from; an empty function when it is gone.
   void watch_connections(std::function<ConnectionCounts()> counts);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/caller.hpp"
 #include "domain/errors.hpp"
 #include "domain/records.hpp"
 
@@ -23,6 +24,19 @@ struct StoreError : std::runtime_error {
 // 503, so a balancer and a desk know to try again; the service itself keeps running.
 struct StoreUnavailable : StoreError {
   using StoreError::StoreError;
+};
+
+// Every database connection this instance may hold stayed busy past the short wait a request
+// is given for one. Answered as 503 too: the database is there, this instance is saturated.
+struct StoreBusy : StoreUnavailable {
+  using StoreUnavailable::StoreUnavailable;
+};
+
+// The link to the database broke while an action was being committed (a failover, a server
+// killed): it may have been committed or not. Such a request gets no answer at all, as if its
+// connection had been cut, never an error that would tell the desk it was not done.
+struct StoreOutcomeUnknown : StoreUnavailable {
+  using StoreUnavailable::StoreUnavailable;
 };
 
 struct ReturnFilter {
@@ -45,7 +59,7 @@ struct AuditEntry {
   std::string records;  // the business numbers the action touched, space-separated
   std::string actor;
   std::string body;
-  std::string desk;  // the desk certificate's common name; empty when none
+  Caller caller;  // empty fields are stored as NULL
 };
 
 // One connection for the length of a read or of one write transaction. Keys are an id (digits)
@@ -92,6 +106,9 @@ class StoreSession {
 
   virtual std::optional<Millis> earliest_active_rma_expiry() = 0;
   virtual bool is_empty() = 0;
+  // Throws StoreUnavailable when this database would refuse a write now: a server that is a
+  // standby (after a failover) takes reads but no action. A local file always takes writes.
+  virtual void check_writable() {}
 
   // Writes: only inside Store::write.
   virtual std::int64_t next_sequence(std::string_view prefix, int year) = 0;
@@ -122,9 +139,20 @@ class Store {
 
 enum class SyncMode { Full, Normal };
 
+// Connections an instance holds to a shared database server at most, unless told otherwise.
+inline constexpr int DEFAULT_DB_CONNECTIONS = 10;
+
 // "sqlite:PATH" (or a bare path), or a "postgresql://" / "postgres://" URL. Throws StoreError with a message for the operator.
-std::unique_ptr<Store> open_store(const std::string& url, SyncMode sync);
+// `db_connections` bounds the connections to a database server (PostgreSQL).
+std::unique_ptr<Store> open_store(const std::string& url, SyncMode sync, int db_connections = DEFAULT_DB_CONNECTIONS);
 bool is_postgres_url(std::string_view url);
+// True for a PostgreSQL URL that carries a password.
+bool url_holds_password(const std::string& url);
+// Empty when libpq can read the PostgreSQL URL `url`; otherwise why not, without repeating it.
+std::string check_database_url(const std::string& url);
+// The PostgreSQL password from --db-password-file, for every connection this process opens (a
+// password in the URL still wins). Set once at start, before a store is opened.
+void use_database_password(std::string password);
 
 // Copies every record, the numbering and the audit trail of the SQLite database at `source_path`
 // into the empty PostgreSQL database at `target_url`, checks the counts, and answers a one-line

@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startService } from '../../../e2e/lib/service.mjs';
 import { PG_USER, sharedPostgres } from '../../../e2e/lib/postgres.mjs';
+import { startPostgresPair } from '../../../e2e/lib/postgres-pair.mjs';
 import { REVIEW_ABOVE } from './actions.mjs';
 
 const SERVICE_ARGS = ['--review-above', String(REVIEW_ABOVE)];
@@ -26,14 +27,20 @@ export function residentKiB(pid) {
 }
 
 /**
- * startHarness({store}) → {db, current(), kill(), restart(), stop(), lifetimes, kills, psql?}
+ * startHarness({store, replicated}) → {db, current(), kill(), restart(), stop(), failover(), lifetimes, kills, psql?}
  * `current()` resolves to the running service (waiting while it restarts), or null after stop().
+ * `replicated` (PostgreSQL): the database lives on a primary with a synchronous standby, and
+ * `failover()` switches them under the running service.
  */
-export async function startHarness({ store }) {
+export async function startHarness({ store, replicated = false }) {
   let tempDir;
   let db;
   let pg;
-  if (store === 'postgresql') {
+  let pair;
+  if (replicated) {
+    pair = await startPostgresPair();
+    db = pair.createDatabase();
+  } else if (store === 'postgresql') {
     pg = await sharedPostgres();
     db = pg.createDatabase();
   } else {
@@ -86,6 +93,21 @@ export async function startHarness({ store }) {
       })();
       await starting;
     },
+    /**
+     * The primary killed and the standby promoted while the service runs on; no kill or restart
+     * of the service meanwhile. Answers {killedAt, promotedAt}.
+     */
+    async failover() {
+      await starting;
+      const running = service;
+      let times;
+      starting = (async () => {
+        times = await pair.failover();
+        return running;
+      })();
+      await starting;
+      return times;
+    },
     /** Stops the clients' service for good; the database is kept until remove(). */
     async stop() {
       stopped = true;
@@ -99,7 +121,7 @@ export async function startHarness({ store }) {
     },
     /** The audit trail, oldest first, straight from the database. */
     audit() {
-      return readAudit(db, pg);
+      return readAudit(db, pair ? pair.current : pg);
     },
     /** Size of a SQLite database with its write-ahead log (0 on PostgreSQL). */
     databaseBytes() {
@@ -110,6 +132,7 @@ export async function startHarness({ store }) {
     },
     remove() {
       if (tempDir) rmSync(tempDir, { recursive: true, force: true });
+      pair?.remove();
     },
   };
   return harness;
@@ -125,7 +148,7 @@ async function readAudit(db, pg) {
     });
     return out.trim() ? JSON.parse(out) : [];
   }
-  const name = new URL(db).pathname.slice(1);
+  const name = new URL(db.replace(/@[^/]*\//, '@host/')).pathname.slice(1);
   const sql = `SELECT coalesce(json_agg(a), '[]') FROM (SELECT id, action, return_id AS "returnId", records, actor, body FROM audit ORDER BY id) a`;
   // psql of the pass's server over its trusted socket; the trail of a long run exceeds the
   // default output buffer.

@@ -1,7 +1,8 @@
 // One history run: clients drive random workflow actions while the service is killed and
 // restarted; then the final state is read and the history checked. Also a command:
 //   node service/tests/history/run.mjs --store sqlite|postgresql --seconds 120 --clients 20 \
-//        [--kill-every 2000-6000 | --no-kills] [--seed N] [--max-returns N [--steady]] [--keep-dir build/soak]
+//        [--kill-every 2000-6000 | --no-kills] [--failover] [--seed N] [--max-returns N [--steady]] [--keep-dir build/soak]
+// --failover (PostgreSQL): the database on a primary with a synchronous standby, switched half-way.
 // --max-returns stops creating returns at N; with --steady the clients then only read and send
 // requests the service must refuse, so the data stops changing (for the memory curve).
 // prints one summary line and the memory figures; exits 1 on any anomaly and keeps the history.
@@ -14,15 +15,20 @@ import { startHarness } from './harness.mjs';
 import { seededRandom } from './random.mjs';
 import { readSnapshot } from './snapshot.mjs';
 
+// How soon after a promotion the service must be answering from the new primary.
+const FOLLOW_WITHIN_MS = 5000;
+
 /**
- * runHistory({store, seconds, clients, killEvery: [minMs, maxMs] | null, seed}) →
- *   {seed, store, history, snapshot, anomalies, kills, lifetimes, summary}
+ * runHistory({store, seconds, clients, killEvery: [minMs, maxMs] | null, seed, failover}) →
+ *   {seed, store, history, snapshot, anomalies, kills, lifetimes, summary, switchMs?}
+ * `failover` (PostgreSQL): a primary with a synchronous standby, switched half-way through the
+ * run; `switchMs` is the time from the primary's death to the first acknowledged action after it.
  */
-export async function runHistory({ store, seconds, clients = 8, killEvery = [1500, 4000], seed, maxReturns, steady, log = () => {} }) {
+export async function runHistory({ store, seconds, clients = 8, killEvery = [1500, 4000], seed, maxReturns, steady, failover = false, log = () => {} }) {
   const runSeed = seed ?? Math.floor(Math.random() * 2 ** 31);
-  log(`history run on ${store}: seed ${runSeed}, ${clients} clients, ${seconds} s, ${killEvery ? `a kill every ${killEvery[0]}–${killEvery[1]} ms` : 'no kills'}`);
+  log(`history run on ${store}: seed ${runSeed}, ${clients} clients, ${seconds} s, ${killEvery ? `a kill every ${killEvery[0]}–${killEvery[1]} ms` : 'no kills'}${failover ? ', a failover half-way' : ''}`);
   const rnd = seededRandom(runSeed);
-  const harness = await startHarness({ store });
+  const harness = await startHarness({ store, replicated: failover });
   const history = [];
   const pool = [];
   const end = Date.now() + seconds * 1000;
@@ -31,11 +37,23 @@ export async function runHistory({ store, seconds, clients = 8, killEvery = [150
     const workers = Array.from({ length: clients }, (_, i) => runClient({
       client: i + 1, rnd: seededRandom(rnd.int(0, 2 ** 31 - 1)), harness, pool, history, until, maxReturns, steady,
     }));
+    const halfway = Date.now() + (seconds * 1000) / 2;
+    let switched;
     const killer = (async () => {
-      if (!killEvery) return;
+      const nextKillFromNow = () => (killEvery ? Date.now() + rnd.int(killEvery[0], killEvery[1]) : Infinity);
+      let nextKill = nextKillFromNow();
       while (until()) {
-        await new Promise((r) => setTimeout(r, rnd.int(killEvery[0], killEvery[1])));
-        if (until()) await harness.killAndRestart();
+        const failoverDue = failover && !switched ? halfway : Infinity;
+        const next = Math.min(nextKill, failoverDue, end);
+        await new Promise((r) => setTimeout(r, Math.max(0, next - Date.now())));
+        if (!until()) break;
+        // Kills and the failover take turns: no service starts while there is no primary.
+        if (Date.now() >= failoverDue) {
+          switched = await harness.failover();
+        } else if (Date.now() >= nextKill) {
+          await harness.killAndRestart();
+          nextKill = nextKillFromNow();
+        }
       }
     })();
     await Promise.all([...workers, killer]);
@@ -48,15 +66,29 @@ export async function runHistory({ store, seconds, clients = 8, killEvery = [150
     } finally {
       await reader.stop();
     }
-    const anomalies = checkHistory(history, snapshot);
+    // No primary from the kill until the promotion, and the instances take a moment more to
+    // find the new one: reads then may answer 503, for at most this long after the promotion.
+    const outage = switched ? [switched.killedAt, switched.promotedAt + FOLLOW_WITHIN_MS] : undefined;
+    const anomalies = checkHistory(history, snapshot, { outage });
     const databaseMiB = harness.databaseBytes() / 1048576;
     const count = (outcome) => history.filter((h) => h.outcome === outcome && h.action !== 'read').length;
     const reads = history.filter((h) => h.action === 'read').length;
-    const summary = `${store}: ${history.length - reads} actions and ${reads} reads (${count('ok')} acknowledged, ${count('error')} refused by the service, `
+    let switchMs;
+    if (switched) {
+      // The killed primary's backends live on for a moment and may still commit through the
+      // standby: the switch counts to the first action sent once the standby was promoted.
+      const acks = history.filter((h) => h.outcome === 'ok' && h.action !== 'read');
+      const first = acks.filter((h) => h.sentAt >= switched.promotedAt)
+        .reduce((a, h) => (a === undefined || h.answeredAt < a ? h.answeredAt : a), undefined);
+      switchMs = first === undefined ? undefined : first - switched.killedAt;
+      log(`failover: standby promoted ${switched.promotedAt - switched.killedAt} ms after the primary's kill; the first action sent `
+        + `after that acknowledged ${switchMs ?? 'never'} ms after the kill`);
+    }
+    const summary = `${store}${failover ? ' with a failover' : ''}: ${history.length - reads} actions and ${reads} reads (${count('ok')} acknowledged, ${count('error')} refused by the service, `
       + `${count('indeterminate')} cut by a kill, ${count('refused')} not connected), ${harness.kills} kills, `
       + `${Object.keys(snapshot.returns).length} returns${databaseMiB ? ` (${databaseMiB.toFixed(1)} MiB of database)` : ''}, `
       + `${anomalies.length} anomalies, seed ${runSeed}`;
-    return { seed: runSeed, store, history, snapshot, anomalies, kills: harness.kills, lifetimes: harness.lifetimes, summary };
+    return { seed: runSeed, store, history, snapshot, anomalies, kills: harness.kills, lifetimes: harness.lifetimes, summary, switchMs, switched, outage };
   } finally {
     harness.remove();
   }
@@ -101,7 +133,8 @@ async function main(args) {
   const maxReturns = option(args, '--max-returns') === undefined ? undefined : Number(option(args, '--max-returns'));
   const keepDir = resolve(option(args, '--keep-dir', 'build/soak'));
   const steady = args.includes('--steady');
-  const run = await runHistory({ store, seconds, clients, killEvery, seed, maxReturns, steady, log: (l) => console.log(l) });
+  const failover = args.includes('--failover');
+  const run = await runHistory({ store, seconds, clients, killEvery, seed, maxReturns, steady, failover, log: (l) => console.log(l) });
   const figures = memoryFigures(run.lifetimes);
   console.log(run.summary);
   printMemory(store, figures, !killEvery);

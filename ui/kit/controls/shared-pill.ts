@@ -7,6 +7,7 @@ import { play, springTiming } from "../effects/animate-style";
 // one that has gone (the next view's) shows its pill at once. The animation library's shared-layout
 // machinery does this too, but would add about a tenth to the script bundle for this one use.
 
+// Bounce, and the duration in seconds.
 const PILL_SPRING = { bounce: 0.3, duration: 0.6 };
 
 interface PillBox {
@@ -26,12 +27,35 @@ function boxOf(element: HTMLElement): PillBox {
   return { left, top, width, height };
 }
 
+/**
+ * Lets the pill out of the boxes around it that clip (a tab bar scrolls sideways, a dialog's
+ * panel up and down) while it travels, where that changes nothing else: only boxes whose
+ * content fits them, so nothing scrolls or spills. Returns the undo.
+ */
+function unclipAround(element: HTMLElement): () => void {
+  const opened: [HTMLElement, string][] = [];
+  for (let box = element.parentElement; box && box !== document.body; box = box.parentElement) {
+    const { overflowX, overflowY } = getComputedStyle(box);
+    if (overflowX === "visible" && overflowY === "visible") continue;
+    if (box.scrollWidth > box.clientWidth || box.scrollHeight > box.clientHeight) continue;
+    opened.push([box, box.style.overflow]);
+    box.style.overflow = "visible";
+  }
+  return () => opened.forEach(([box, overflow]) => (box.style.overflow = overflow));
+}
+
+const gliding = new WeakMap<HTMLElement, Animation>();
+
 /** Moves `element` from the box `from` (viewport coordinates) into its own place. */
 function glide(element: HTMLElement, from: PillBox) {
+  // A glide still running on this pill ends here: the new one starts from `from`, and the box
+  // to reach is the pill's own, not where the old glide has it now.
+  gliding.get(element)?.cancel();
   const to = boxOf(element);
   if (to.width === 0) return;
+  const reclip = unclipAround(element);
   // The glide is decoration: if the engine refuses it, the pill simply stands in its place.
-  play(
+  const animation = play(
     element,
     [
       {
@@ -44,6 +68,9 @@ function glide(element: HTMLElement, from: PillBox) {
     ],
     springTiming(PILL_SPRING),
   );
+  if (!animation) return reclip();
+  gliding.set(element, animation);
+  animation.finished.then(reclip, reclip);
 }
 
 function setHidden(element: HTMLElement | undefined, hidden: boolean) {
@@ -57,6 +84,7 @@ export function pillArrived(element: HTMLElement) {
   const from = sameBar ? departed!.box : lead ? boxOf(lead) : null;
   departed = null;
   setHidden(lead, true);
+  setHidden(element, false);
   shown.push(element);
   if (from) glide(element, from);
 }
@@ -67,6 +95,8 @@ export function pillLeaving(element: HTMLElement) {
   if (index === -1) return;
   const wasLead = index === shown.length - 1;
   shown.splice(index, 1);
+  // A pill still drawn on its way out (in a closing dialog) is no longer the pill.
+  setHidden(element, true);
   if (!wasLead) return;
   departed = { box: boxOf(element), bar: barOf(element) };
   // A pill arriving in the same update (another tab of the same bar) takes over from here;

@@ -144,7 +144,7 @@ describe("the shared tab pill and a dialog's exit", () => {
       hidden: pill.style.visibility === "hidden",
     }));
 
-  it("stays in the dialog's bar while the dialog goes back, and glides home once it has gone", async () => {
+  it("glides home as soon as the dialog starts to go, and is never missing from the view's bar", async () => {
     vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockReturnValue(new DOMRect(0, 0, 60, 36));
     const animations = recordAnimations();
     const glidesOf = (tab: string) =>
@@ -161,12 +161,14 @@ describe("the shared tab pill and a dialog's exit", () => {
 
     rerender(<Page dialogOpen={false} />);
     await act(async () => {});
-    // The dialog's exit still runs: the pill has not moved.
+    // The dialog's exit still runs, and the pill is already on its way home: the leaving
+    // dialog's pill is hidden, the view's shown and gliding.
+    expect(screen.getByRole("dialog")).toBeInTheDocument();
     expect(pillStates()).toEqual([
-      { tab: "Active", inDialog: false, hidden: true },
-      { tab: "Used", inDialog: true, hidden: false },
+      { tab: "Active", inDialog: false, hidden: false },
+      { tab: "Used", inDialog: true, hidden: true },
     ]);
-    expect(glidesOf("Active")).toEqual([]);
+    expect(glidesOf("Active")).toHaveLength(1);
 
     await act(async () => {
       for (const animation of animations.filter(({ state }) => state === "running")) await animation.finish();

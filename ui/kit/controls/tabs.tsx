@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef } from "react";
 import { cn } from "../cn";
+import { usePresence } from "../effects/presence";
 import { pillArrived, pillLeaving } from "./shared-pill";
 
 export interface TabItem {
@@ -14,14 +15,20 @@ export interface TabsProps {
   className?: string;
 }
 
-/** The yellow pill behind the active tab; it glides in from wherever the last pill was. */
+/**
+ * The yellow pill behind the active tab; it glides in from wherever the last pill was. A bar
+ * that is only still drawn for its way out (a closing dialog's) gives its pill up at once, so
+ * the pill is back home while the dialog goes, not after.
+ */
 function TabPill() {
   const pill = useRef<HTMLSpanElement>(null);
+  const { leaving } = usePresence();
   useLayoutEffect(() => {
+    if (leaving) return;
     const element = pill.current!;
     pillArrived(element);
     return () => pillLeaving(element);
-  }, []);
+  }, [leaving]);
   return (
     <span
       ref={pill}

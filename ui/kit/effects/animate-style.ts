@@ -28,17 +28,36 @@ function supportsLinearEasing(): boolean {
   return linearEasing;
 }
 
+/**
+ * A spring by its physics (stiffness, damping, mass) or by its feel (bounce and a duration in
+ * seconds, as every other duration of the look is written).
+ */
+export type SpringOptions = Readonly<{
+  stiffness?: number;
+  damping?: number;
+  mass?: number;
+  restSpeed?: number;
+  restDelta?: number;
+  bounce?: number;
+  duration?: number;
+}>;
+
+// The library's spring generator reads a duration in milliseconds (and quietly clamps anything
+// under 10 to 10): seconds handed to it as they stand make a spring that lands in one frame.
+const generatorOptions = ({ duration, ...rest }: SpringOptions) =>
+  duration === undefined ? { ...rest } : { ...rest, duration: duration * 1000 };
+
 const springs = new WeakMap<object, Map<number, Timing>>();
 /**
  * A spring as the animation library computes it, as one easing over a move of `distance`
  * units (its settling thresholds are in units). Kept per options object and distance.
  */
-export function springTiming(options: object, distance = 100): Timing {
+export function springTiming(options: SpringOptions, distance = 100): Timing {
   let byDistance = springs.get(options);
   if (!byDistance) springs.set(options, (byDistance = new Map()));
   let timing = byDistance.get(distance);
   if (!timing) {
-    const { ease, duration } = createGeneratorEasing({ ...options }, distance, spring);
+    const { ease, duration } = createGeneratorEasing(generatorOptions(options), distance, spring);
     const ms = duration * 1000;
     timing = { duration: ms, easing: supportsLinearEasing() ? generateLinearEasing(ease, ms) : "ease-out" };
     byDistance.set(distance, timing);

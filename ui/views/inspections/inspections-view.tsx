@@ -87,8 +87,8 @@ export function InspectionsView() {
             scrollRef={scrollRef}
             estimatedHeight={INSPECTION_CARD_HEIGHT}
             gap={CARD_GAP}
-            renderItem={(inspection, index) => (
-              <InspectionCard inspection={inspection} index={index} onOpen={details.open} />
+            renderItem={(inspection, _index, turn) => (
+              <InspectionCard inspection={inspection} index={turn} onOpen={details.open} />
             )}
           />
         </ListFadeIn>

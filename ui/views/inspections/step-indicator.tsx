@@ -21,6 +21,9 @@ type StepState = "done" | "current" | "upcoming";
 const ACCENT = "#F1C40F";
 const IDLE = "#27272a";
 
+/** The marker's number (or check mark): black on the accent, zinc-500 on the idle circle. */
+const MARKER_TEXT = { reached: "var(--color-black)", upcoming: "var(--color-zinc-500)" } as const;
+
 const LABEL_COLOURS: Record<StepState, string> = {
   done: "#fafafa",
   current: ACCENT,
@@ -62,13 +65,12 @@ function StepMarker({ state, number }: { state: StepState; number: number }) {
   const reached = state !== "upcoming";
   useStyleTween(ref, { scale: state === "current" ? "1.1" : "1" }, scaleSpring, { scale: "0.8" });
   useStyleTween(ref, { backgroundColor: reached ? ACCENT : IDLE }, tween);
+  // Drawn at once in its first colour; a change of step then moves it with the background.
+  useStyleTween(ref, { color: reached ? MARKER_TEXT.reached : MARKER_TEXT.upcoming }, tween, false);
   return (
     <div
       ref={ref}
-      className={cn(
-        "relative z-10 flex size-8 items-center justify-center rounded-full text-sm font-semibold",
-        reached ? "text-black" : "text-zinc-500",
-      )}
+      className="relative z-10 flex size-8 items-center justify-center rounded-full text-sm font-semibold"
     >
       {state === "done" ? <DoneMark /> : number}
     </div>
@@ -79,14 +81,8 @@ function StepMarker({ state, number }: { state: StepState; number: number }) {
 function StepConnector({ done }: { done: boolean }) {
   const ref = useRef<HTMLDivElement>(null);
   useStyleTween(ref, { height: "2rem" }, tween, { height: "0px" });
-  return (
-    <div
-      ref={ref}
-      aria-hidden="true"
-      className="absolute top-8 w-0.5"
-      style={{ backgroundColor: done ? ACCENT : IDLE }}
-    />
-  );
+  useStyleTween(ref, { backgroundColor: done ? ACCENT : IDLE }, tween, false);
+  return <div ref={ref} aria-hidden="true" className="absolute top-8 w-0.5" />;
 }
 
 function StepLabel({ state, label }: { state: StepState; label: string }) {

@@ -40,7 +40,11 @@ export const RefundCard = memo(function RefundCard({ refund, index, onOpen, onPr
         className={CARD_CLASSES}
       >
         {approved && <BorderBeam size={150} duration={10} colorFrom="#3b82f6" colorTo="#22c55e" />}
-        <CardEntrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
+        <CardEntrance
+          data-testid="refund-card"
+          delay={index * CARD_STAGGER}
+          className="flex flex-col gap-4 md:flex-row md:items-center"
+        >
           <TiltLayer translateZ={10} className="min-w-0 flex-1">
             <div className="mb-2 flex items-center gap-3">
               {StatusIcon && (

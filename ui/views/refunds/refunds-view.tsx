@@ -109,8 +109,8 @@ export function RefundsView() {
             scrollRef={scrollRef}
             estimatedHeight={REFUND_CARD_HEIGHT}
             gap={CARD_GAP}
-            renderItem={(refund, index) => (
-              <RefundCard refund={refund} index={index} onOpen={details.open} onProcess={payment.open} />
+            renderItem={(refund, _index, turn) => (
+              <RefundCard refund={refund} index={turn} onOpen={details.open} onProcess={payment.open} />
             )}
           />
         </ListFadeIn>

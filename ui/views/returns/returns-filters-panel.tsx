@@ -22,8 +22,9 @@ export function ReturnsFiltersPanel({ status, onStatusChange }: ReturnsFiltersPa
   const ref = useRef<HTMLDivElement>(null);
   usePresenceParts([[ref, PANEL_AWAY, () => TWEEN]]);
   return (
-    <div ref={ref} className="mb-6 overflow-hidden">
-      <div className="rounded-lg border border-border bg-bg-secondary p-4">
+    // The gap below lies inside the growing element, so what follows moves with its height.
+    <div ref={ref} className="overflow-hidden">
+      <div className="mb-6 rounded-lg border border-border bg-bg-secondary p-4">
         <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
           <div>
             <FieldLabel htmlFor={selectId}>Status</FieldLabel>

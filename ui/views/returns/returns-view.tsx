@@ -165,7 +165,7 @@ const ReturnsContent = memo(function ReturnsContent({ loading, returns, scrollRe
         scrollRef={scrollRef}
         estimatedHeight={RETURN_CARD_HEIGHT}
         gap={CARD_GAP}
-        renderItem={(record, index) => <ReturnCard record={record} index={index} onOpen={onOpen} />}
+        renderItem={(record, _index, turn) => <ReturnCard record={record} index={turn} onOpen={onOpen} />}
       />
     </ListFadeIn>
   );

@@ -91,11 +91,11 @@ export function RmasView() {
               scrollRef={scrollRef}
               estimatedHeight={RMA_CARD_HEIGHT}
               gap={CARD_GAP}
-              renderItem={(rma, index) => (
+              renderItem={(rma, _index, turn) => (
                 <RmaCard
                   rma={rma}
                   days={daysLeft(rma.expiresAt)}
-                  index={index}
+                  index={turn}
                   onOpen={details.open}
                   onReceive={receipt.open}
                 />

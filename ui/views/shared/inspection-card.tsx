@@ -28,7 +28,11 @@ export const InspectionCard = memo(function InspectionCard({ inspection, index, 
           lookupCode(GRADE_BORDER_STYLES, inspection.grade),
         )}
       >
-        <CardEntrance delay={index * CARD_STAGGER} className="flex flex-col gap-4 md:flex-row md:items-center">
+        <CardEntrance
+          data-testid="inspection-card"
+          delay={index * CARD_STAGGER}
+          className="flex flex-col gap-4 md:flex-row md:items-center"
+        >
           <TiltLayer translateZ={20} className="shrink-0">
             <GradeTile grade={inspection.grade} className="size-12 rounded-xl text-xl" />
           </TiltLayer>

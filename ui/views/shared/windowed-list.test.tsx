@@ -67,9 +67,9 @@ function Page({ cards, controlEvery }: { cards: Card[]; controlEvery?: number })
         scrollRef={scrollRef}
         estimatedHeight={ESTIMATE}
         gap={GAP}
-        renderItem={(card, index) => (
+        renderItem={(card, index, turn) => (
           <div data-height={card.height} data-card={index}>
-            <CardEntrance delay={index * STAGGER}>
+            <CardEntrance delay={turn * STAGGER}>
               card {card.id}
               {controlEvery !== undefined && card.id % controlEvery === 0 && <button>open {card.id}</button>}
             </CardEntrance>
@@ -203,26 +203,33 @@ describe("WindowedList", () => {
     await waitFor(() => expect(drawnIndices(scroller)).toContain(0));
     expect(delayOf(scroller, 0)).toBeNull();
 
-    // A new list (a search, a tab) enters again from its own start, where the page stands.
+    // A new list (a search, a tab) enters from its own start, where the page stands; the cards
+    // it keeps from the list before, drawn or not, stay in that list's entrance at their places
+    // there (as they would with every card in the document): long over near the top, still to
+    // come far down. Cards new to the list enter at their places in the new list's stagger.
     now += 1000;
+    const elapsedOld = 6000;
     const shownBefore = new Set(drawnIndices(scroller).map((index) => cards[index].id));
-    const evens = cards.filter((card) => card.id % 2 === 0);
-    rerender(<Page cards={evens} />);
-    await waitFor(() => expect(scroller.querySelector("[data-card]")?.textContent).toBe("card 0"));
-    expect(drawnIndices(scroller).map((index) => wrapperOf(scroller, index).textContent)).toEqual(
-      drawnIndices(scroller).map((index) => `card ${evens[index].id}`),
-    );
-    const inView = indicesInView(scroller);
-    expect(inView.length).toBeGreaterThan(0);
-    // Cards that stayed in the document keep their look (shown in place, their entrance long
-    // over); cards new to the document enter at their places in the new list's stagger.
-    const drawn = drawnIndices(scroller);
-    expect(drawn.filter((index) => !shownBefore.has(evens[index].id)).length).toBeGreaterThan(0);
-    for (const index of drawn) {
-      const expected = shownBefore.has(evens[index].id) ? null : index * STAGGER * 1000;
+    const fresh = [1000, 1001, 1002].map((id) => ({ id, height: heightOf(id) }));
+    const next = [...fresh, ...cards.filter((card) => card.id % 2 === 0)];
+    rerender(<Page cards={next} />);
+    await waitFor(() => expect(scroller.querySelector("[data-card]")?.textContent).toBe("card 1000"));
+    const expectedFor = (index: number) =>
+      next[index].id >= 1000 ? index * STAGGER * 1000 : expectedDelay(next[index].id, elapsedOld);
+    expect(indicesInView(scroller).length).toBeGreaterThan(0);
+    const top = drawnIndices(scroller);
+    expect(top.map((index) => wrapperOf(scroller, index).textContent)).toEqual(top.map((index) => `card ${next[index].id}`));
+    // Some of them were in the list but not in the document.
+    expect(top.filter((index) => next[index].id < 1000 && !shownBefore.has(next[index].id)).length).toBeGreaterThan(0);
+    for (const index of top) {
+      const expected = expectedFor(index);
       if (expected === null) expect(delayOf(scroller, index)).toBeNull();
       else expect(delayOf(scroller, index)).toBeCloseTo(expected, 6);
     }
+    scroller.scrollTop = Number((scroller.lastElementChild as HTMLElement).style.height.replace("px", "")) - VIEWPORT;
+    fireEvent.scroll(scroller);
+    await waitFor(() => expect(drawnIndices(scroller).at(-1)).toBe(next.length - 1));
+    for (const index of drawnIndices(scroller)) expect(delayOf(scroller, index)).toBeCloseTo(expectedFor(index)!, 6);
   });
 
   it("lets Tab and Shift+Tab reach the next card's control when it lies beyond the drawn cards", async () => {

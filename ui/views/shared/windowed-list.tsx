@@ -22,18 +22,26 @@ export interface WindowedListProps<Item> {
   /** Space between two cards, in px. */
   gap: number;
   /**
-   * Draws one card. A card's `CardEntrance` counts its delay from the moment the list's
-   * entrance started, whenever the card is drawn: a card scrolled into view before its turn
-   * still waits for it, one scrolled to during its entrance joins it part-way, and one whose
-   * entrance is over shows in place.
+   * Draws one card at `index`. Its `CardEntrance` takes its delay from `turn`, its place in
+   * the entrance it belongs to, and counts it from the moment that entrance started, whenever
+   * the card is drawn: a card scrolled into view before its turn still waits for it, one
+   * scrolled to during its entrance joins it part-way, and one whose entrance is over shows in
+   * place. A card that was in the list before (a search or a tab that keeps it) belongs to that
+   * list's entrance, at its place there, as it would had every card been in the document.
    */
-  renderItem: (item: Item, index: number) => ReactNode;
+  renderItem: (item: Item, index: number, turn: number) => ReactNode;
   /**
    * What makes a new list for the cards' entrance, when that is not each new `items` array: a
    * list that grows as its records arrive keeps one entrance, and the cards that join it take
    * their turn in it.
    */
   entranceKey?: unknown;
+}
+
+/** The entrance a card belongs to, and its place in it. */
+interface CardTurn {
+  clock: EntranceClock;
+  turn: number;
 }
 
 /**
@@ -58,9 +66,29 @@ export function WindowedList<Item>({
   );
   const range = listWindow.rangeOf(layout);
 
-  // Each new list (a load, a search, a tab) enters anew, from its first drawing with cards.
-  const clock = useMemo(() => new EntranceClock(), [entranceKey ?? items]);
-  if (range !== null) clock.drawing(animationNow());
+  // Each new list (a load, a search, a tab) enters anew, from its first drawing with cards;
+  // the cards it keeps from the list before stay in that list's entrance. A list that grows as
+  // its records arrive (the same `entranceKey`) keeps its one entrance for the cards that join.
+  const turns = useRef(new Map<string, CardTurn>());
+  const entrance = useRef<{ key: unknown; clock: EntranceClock } | null>(null);
+  const turnOf = useMemo(() => {
+    const growing = entranceKey !== undefined && entrance.current?.key === entranceKey;
+    const clock = growing ? entrance.current!.clock : new EntranceClock();
+    entrance.current = { key: entranceKey, clock };
+    const next = new Map<string, CardTurn>();
+    items.forEach((item, index) => {
+      const key = getKey(item);
+      next.set(key, turns.current.get(key) ?? { clock, turn: index });
+    });
+    turns.current = next;
+    return next;
+  }, [items, getKey, entranceKey]);
+  if (range !== null) {
+    const now = animationNow();
+    const clocks = new Set<EntranceClock>();
+    for (let index = range.first; index <= range.last; index += 1) clocks.add(turnOf.get(getKey(items[index]))!.clock);
+    clocks.forEach((clock) => clock.drawing(now));
+  }
 
   useLayoutEffect(() => {
     listWindow.afterDrawing({ items, getKey, layout, range, scroller: scrollRef.current, list: listRef.current });
@@ -77,15 +105,17 @@ export function WindowedList<Item>({
   if (range !== null) {
     for (let index = range.first; index <= range.last; index += 1) {
       const item = items[index];
+      const key = getKey(item);
+      const { clock, turn } = turnOf.get(key)!;
       cards.push(
         <div
-          key={getKey(item)}
+          key={key}
           data-index={index}
           ref={listWindow.measureRef}
           className="absolute top-0 left-0 w-full"
           style={{ transform: `translateY(${layout.top(index)}px)` }}
         >
-          {renderItem(item, index)}
+          <ListEntrance.Provider value={clock}>{renderItem(item, index, turn)}</ListEntrance.Provider>
         </div>,
       );
     }
@@ -102,7 +132,7 @@ export function WindowedList<Item>({
         }
       }}
     >
-      <ListEntrance.Provider value={clock}>{cards}</ListEntrance.Provider>
+      {cards}
     </div>
   );
 }

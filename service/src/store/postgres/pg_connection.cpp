@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "store/postgres/pg_url.hpp"
+
 namespace kestrix::postgres {
 
 namespace {
@@ -28,38 +30,11 @@ std::string percent_decoded(std::string_view s) {
   return out;
 }
 
-struct UrlParts {
-  std::string scheme, user, password, hostpart, query;
-};
-
-// scheme://[user[:password]@]host[:port][/db][?query]; what libpq reads itself, split only to
-// keep the password out of messages.
-UrlParts split_url(const std::string& url) {
-  UrlParts p;
-  const auto sep = url.find("://");
-  if (sep == std::string::npos) return p;
-  p.scheme = url.substr(0, sep);
-  std::string rest = url.substr(sep + 3);
-  if (const auto q = rest.find('?'); q != std::string::npos) {
-    p.query = rest.substr(q + 1);
-    rest.resize(q);
-  }
-  const auto slash = rest.find('/');
-  const auto at = rest.rfind('@', slash);
-  if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-    const std::string userinfo = rest.substr(0, at);
-    const auto colon = userinfo.find(':');
-    p.user = userinfo.substr(0, colon);
-    if (colon != std::string::npos) p.password = userinfo.substr(colon + 1);
-    rest = rest.substr(at + 1);
-  }
-  p.hostpart = rest;
-  return p;
-}
-
-// SQLSTATEs after which the connection is of no further use.
+// SQLSTATEs after which the connection is of no further use. 25006 (read-only transaction) on a
+// write means the server is a standby now, or was never the primary: after a failover the
+// connection must be made again, to whichever server is primary.
 bool link_lost(std::string_view state) {
-  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+  return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03" || state == "25006";
 }
 
 }  // namespace
@@ -67,20 +42,33 @@ bool link_lost(std::string_view state) {
 std::vector<std::string> secrets_of(const std::string& url) {
   std::vector<std::string> out;
   auto add = [&](const std::string& s) {
-    if (s.empty()) return;
-    out.push_back(s);
-    if (auto d = percent_decoded(s); d != s) out.push_back(d);
+    if (!s.empty()) out.push_back(s);
   };
-  const auto parts = split_url(url);
-  add(parts.password);
-  std::string_view q = parts.query;
-  while (!q.empty()) {
-    const auto amp = q.find('&');
-    const auto pair = q.substr(0, amp);
-    if (pair.rfind("password=", 0) == 0) add(std::string(pair.substr(9)));
-    if (amp == std::string_view::npos) break;
-    q.remove_prefix(amp + 1);
+  // As libpq reads it, so a password holding '/', '?' or '@' is found whole.
+  add(parse_url(url).password);
+  // As written in the URL: percent-encoded, between the user's ':' and the '@'.
+  if (const auto start = url.find("://"); start != std::string::npos) {
+    const auto at = url.rfind('@');
+    const auto colon = url.find(':', start + 3);
+    if (at != std::string::npos && colon != std::string::npos && colon < at) {
+      const std::string written = url.substr(colon + 1, at - colon - 1);
+      add(written);
+      add(percent_decoded(written));
+    }
   }
+  // And as written in the query (password=…).
+  if (const auto q = url.find('?'); q != std::string::npos) {
+    std::string_view query(url);
+    query.remove_prefix(q + 1);
+    for (auto at = query.find("password="); at != std::string_view::npos; at = query.find("password=", at + 1)) {
+      if (at != 0 && query[at - 1] != '&') continue;
+      const auto end = query.find('&', at);
+      const auto value = query.substr(at + 9, end == std::string_view::npos ? std::string_view::npos : end - at - 9);
+      add(std::string(value));
+      add(percent_decoded(value));
+    }
+  }
+  add(file_password());
   if (const char* env = std::getenv("PGPASSWORD"); env && *env) add(env);
   return out;
 }
@@ -94,9 +82,15 @@ std::string scrub(std::string text, const std::vector<std::string>& secrets) {
 }
 
 std::string describe_url(const std::string& url) {
-  const auto p = split_url(url);
-  if (p.scheme.empty()) return "the database";
-  return p.scheme + "://" + (p.user.empty() ? "" : p.user + "@") + p.hostpart;
+  const auto p = parse_url(url);
+  const auto scheme_end = url.find("://");
+  if (!p.ok || scheme_end == std::string::npos) return "the database";
+  const bool v6 = p.host.find(':') != std::string::npos;
+  std::string out = url.substr(0, scheme_end) + "://" + (p.user.empty() ? "" : p.user + "@");
+  out += v6 ? "[" + p.host + "]" : p.host;
+  if (!p.port.empty()) out += ":" + p.port;
+  if (!p.dbname.empty()) out += "/" + p.dbname;
+  return out;
 }
 
 std::int64_t Rows::integer(int row, int col) const {
@@ -118,10 +112,13 @@ Connection::Connection(const ConnectSettings& settings)
   // request can wait on a server that is down or cut off.
   const char* keys[] = {"connect_timeout", "keepalives",      "keepalives_idle", "keepalives_interval",
                         "keepalives_count", "tcp_user_timeout", "application_name", "client_encoding",
-                        "options",          "dbname",          nullptr};
+                        "options",          "password",        "dbname",          nullptr};
+  // A password from --db-password-file; an empty one is no password, and lets libpq look in
+  // PGPASSFILE or ~/.pgpass as usual.
+  const std::string& password = file_password();
   const char* values[] = {"2", "1", "5", "2", "2", "2000", "kestrix-service", "UTF8",
                           "-c statement_timeout=1800 -c idle_in_transaction_session_timeout=30000",
-                          settings.url.c_str(), nullptr};
+                          password.empty() ? nullptr : password.c_str(), settings.url.c_str(), nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_) throw StoreUnavailable("cannot reach " + describe_url(settings.url) + ": out of memory");
   if (PQstatus(conn_) != CONNECTION_OK) {

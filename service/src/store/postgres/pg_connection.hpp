@@ -98,6 +98,8 @@ class Connection {
   bool healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK && !broken_; }
   bool in_transaction() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
   void set_deadline(std::chrono::milliseconds d) { deadline_ = d; }
+  // Marks the connection unfit for reuse and throws StoreUnavailable with `why`.
+  [[noreturn]] void give_up(const std::string& why) { fail_link(why); }
 
  private:
   PGresult* wait_for_result(std::string_view sql);

@@ -293,6 +293,12 @@ UNION ALL SELECT 'returns.processing.ms', coalesce(sum(f.processed_at - r.create
            WHERE f.status = 'PROCESSED' AND f.processed_at IS NOT NULL;
 )sql";
 
+// Beside the desk's name, which CA vouched for it and under which serial (two CAs can each issue
+// a "desk-07"), and the address the desk called from, also behind a balancer.
+constexpr const char* SCHEMA_V3 = R"sql(
+ALTER TABLE audit ADD COLUMN desk_issuer TEXT, ADD COLUMN desk_serial TEXT, ADD COLUMN address TEXT;
+)sql";
+
 struct Migration {
   int version;
   const char* script;
@@ -301,6 +307,7 @@ struct Migration {
 constexpr Migration MIGRATIONS[] = {
     {1, SCHEMA_V1},
     {2, SCHEMA_V2},
+    {3, SCHEMA_V3},
 };
 
 }  // namespace

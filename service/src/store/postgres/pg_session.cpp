@@ -166,6 +166,28 @@ CandidateTerms candidate_terms(Connection& db, std::string_view text) {
 // A negative or zero limit means every row: LIMIT NULL is no limit.
 std::optional<int> limit_or_all(int limit) { return limit > 0 ? std::optional<int>(limit) : std::nullopt; }
 
+// Rows fetched at a time from a streamed list's cursor: a few hundred kilobytes of text.
+constexpr int PAGE_ROWS = 500;
+
+// Reads the rows of `sql` through a cursor of the read's transaction, a page at a time, and
+// gives each to `visit` until it answers false. Memory stays at one page and each FETCH is one
+// short statement (the lists' orders are those of an index), whatever the table's size; the
+// transaction's snapshot keeps the pages consistent with each other.
+template <class Visit>
+void in_pages(Connection& db, const std::string& sql, const std::vector<Param>& params, Visit visit) {
+  db.run("DECLARE streamed NO SCROLL CURSOR FOR " + sql, params);
+  for (bool more = true; more;) {
+    const auto page = db.query("FETCH " + std::to_string(PAGE_ROWS) + " FROM streamed");
+    for (int i = 0; i < page.size(); ++i)
+      if (!visit(Row{page, i})) {
+        more = false;
+        break;
+      }
+    more = more && page.size() == PAGE_ROWS;
+  }
+  db.exec_script("CLOSE streamed");
+}
+
 }  // namespace
 
 std::optional<ReturnRecord> PgSession::find_return(std::string_view key) {
@@ -276,6 +298,17 @@ std::vector<ReturnRecord> PgSession::list_returns_queue(std::string_view status,
       read_return);
 }
 
+void PgSession::for_each_in_queue(std::string_view status, int limit,
+                                  const std::function<bool(const ReturnRecord&)>& visit) {
+  in_pages(db_, RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2",
+           {param(status), param(limit_or_all(limit))}, [&](const Row& row) { return visit(read_return(row)); });
+}
+
+void PgSession::for_each_rma(const std::function<bool(const RmaRecord&)>& visit) {
+  in_pages(db_, RMA_SELECT + "ORDER BY authorized_at DESC, id DESC", {},
+           [&](const Row& row) { return visit(read_rma(row)); });
+}
+
 std::vector<RmaRecord> PgSession::list_rmas() {
   return read_all<RmaRecord>(db_.query(RMA_SELECT + "ORDER BY authorized_at DESC, id DESC"), read_rma);
 }
@@ -351,6 +384,12 @@ InspectionStats PgSession::inspection_stats(Millis day_start) {
 
 std::optional<Millis> PgSession::earliest_active_rma_expiry() {
   return db_.query("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'").optional_integer(0, 0);
+}
+
+void PgSession::check_writable() {
+  // The connection goes with it: it was made to a primary that is one no more.
+  if (db_.query("SELECT pg_is_in_recovery()").boolean(0, 0))
+    db_.give_up("the database server is a standby now, not the primary");
 }
 
 bool PgSession::is_empty() { return !db_.query("SELECT EXISTS (SELECT 1 FROM returns)").boolean(0, 0); }
@@ -451,8 +490,10 @@ int PgSession::expire_overdue_rmas(Millis now) {
 
 void PgSession::append_audit(const AuditEntry& e) {
   db_.query(
-      "INSERT INTO audit(at, action, return_id, records, actor, body, desk) VALUES ($1,$2,$3,$4,$5,$6,NULLIF($7, ''))",
-      e.at, e.action, e.return_id, e.records, e.actor, e.body, e.desk);
+      "INSERT INTO audit(at, action, return_id, records, actor, body, desk, desk_issuer, desk_serial, address) "
+      "VALUES ($1,$2,$3,$4,$5,$6,NULLIF($7, ''),NULLIF($8, ''),NULLIF($9, ''),NULLIF($10, ''))",
+      e.at, e.action, e.return_id, e.records, e.actor, e.body, e.caller.desk, e.caller.desk_issuer, e.caller.desk_serial,
+      e.caller.address);
 }
 
 }  // namespace kestrix::postgres

@@ -17,6 +17,11 @@ constexpr int WRITE_ATTEMPTS = 8;
 // Pending counter changes stay few, so a statistics read sums a handful of rows.
 constexpr unsigned WRITES_BETWEEN_FOLDS = 128;
 constexpr const char* FOLD_LOCK = "SELECT pg_try_advisory_xact_lock(7312502)";
+// Pending changes left by fewer writes are folded after this long all the same.
+constexpr auto FOLD_AT_LEAST_EVERY = std::chrono::seconds(2);
+// How long a request waits for one of the pool's connections before it answers 503: short, so
+// that a desk learns at once that this instance is saturated rather than at its deadline.
+constexpr auto POOL_WAIT = std::chrono::milliseconds(1000);
 
 void back_off(int attempt) {
   thread_local std::minstd_rand random{std::random_device{}()};
@@ -34,52 +39,69 @@ void roll_back(Connection& c) {
 
 }  // namespace
 
-PgStore::PgStore(std::string url) {
-  settings_.url = std::move(url);
-  auto c = connect();
+PgStore::PgStore(std::string url, int connections) : pool_(ConnectSettings{std::move(url)}, connections) {
+  auto c = pool_.take(POOL_WAIT);
   // The first migration of a large database may take longer than a request may.
   c->set_deadline(std::chrono::hours(1));
-  migrate(*c);
-  c->set_deadline(settings_.query_deadline);
-  give_back(std::move(c));
+  try {
+    migrate(*c);
+  } catch (...) {
+    release(std::move(c));
+    throw;
+  }
+  c->set_deadline(pool_.settings().query_deadline);
+  release(std::move(c));
+  folder_ = std::thread([this] { fold_in_background(); });
 }
 
-std::unique_ptr<Connection> PgStore::connect() const { return std::make_unique<Connection>(settings_); }
+PgStore::~PgStore() {
+  {
+    std::lock_guard lock(fold_mutex_);
+    stopping_ = true;
+  }
+  fold_due_.notify_all();
+  folder_.join();
+}
 
 std::unique_ptr<Connection> PgStore::begin(const char* sql) {
-  std::unique_ptr<Connection> c;
-  {
-    std::lock_guard lock(pool_mutex_);
-    if (!idle_.empty()) {
-      c = std::move(idle_.back());
-      idle_.pop_back();
-    }
+  const auto started = std::chrono::steady_clock::now();
+  auto c = pool_.take(POOL_WAIT);
+  try {
+    c->exec_script(sql);
+    return c;
+  } catch (const StoreUnavailable&) {
+    pool_.give_back(std::move(c));
+    // The server went away since this connection was last used (or is no longer the primary);
+    // so did the others idle beside it. Drop them all and try once on a new connection, unless
+    // the server was slow rather than gone: then a new connection would only double the wait.
+    pool_.drop_idle();
+    if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(250)) throw;
   }
-  if (c) {
-    const auto started = std::chrono::steady_clock::now();
-    try {
-      c->exec_script(sql);
-      return c;
-    } catch (const StoreUnavailable&) {
-      // The server went away since this connection was last used; so did the others idle
-      // beside it. Drop them all and try once on a new connection, unless the server was
-      // slow rather than gone: then a new connection would only double the wait.
-      {
-        std::lock_guard lock(pool_mutex_);
-        idle_.clear();
-      }
-      if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(250)) throw;
-    }
+  c = pool_.take(POOL_WAIT);
+  try {
+    c->exec_script(sql);
+  } catch (...) {
+    pool_.give_back(std::move(c));
+    throw;
   }
-  c = connect();
-  c->exec_script(sql);
   return c;
 }
 
-void PgStore::give_back(std::unique_ptr<Connection> c) {
-  if (!c->healthy() || c->in_transaction()) return;
-  std::lock_guard lock(pool_mutex_);
-  idle_.push_back(std::move(c));
+void PgStore::commit(Connection& c) {
+  try {
+    c.exec_script("COMMIT");
+  } catch (const StoreOutcomeUnknown&) {
+    throw;
+  } catch (const StoreUnavailable& e) {
+    // The server may have committed before it went away, and its standby may have it too.
+    throw StoreOutcomeUnknown(std::string("the action's outcome is unknown: ") + e.what());
+  }
+}
+
+void PgStore::release(std::unique_ptr<Connection> c) {
+  const bool lost = !c->healthy();
+  pool_.give_back(std::move(c));
+  if (lost) pool_.drop_idle();
 }
 
 void PgStore::read(const std::function<void(StoreSession&)>& fn) {
@@ -91,10 +113,10 @@ void PgStore::read(const std::function<void(StoreSession&)>& fn) {
     c->exec_script("COMMIT");
   } catch (...) {
     roll_back(*c);
-    give_back(std::move(c));
+    release(std::move(c));
     throw;
   }
-  give_back(std::move(c));
+  release(std::move(c));
 }
 
 Status PgStore::write(const std::function<Status(StoreSession&)>& fn) {
@@ -103,24 +125,21 @@ Status PgStore::write(const std::function<Status(StoreSession&)>& fn) {
     try {
       PgSession session(*c, true);
       Status outcome = fn(session);
-      c->exec_script(outcome ? "ROLLBACK" : "COMMIT");
-      give_back(std::move(c));
-      if (!outcome && ++writes_since_fold_ % WRITES_BETWEEN_FOLDS == 0) {
-        try {
-          fold_counters();
-        } catch (const StoreError&) {
-          // The action is committed; the changes wait for the next fold.
-        }
-      }
+      if (outcome)
+        c->exec_script("ROLLBACK");
+      else
+        commit(*c);
+      release(std::move(c));
+      if (!outcome && ++writes_since_fold_ == WRITES_BETWEEN_FOLDS) fold_due_.notify_one();
       return outcome;
     } catch (const RetryableError&) {
       roll_back(*c);
-      give_back(std::move(c));
+      release(std::move(c));
       if (attempt >= WRITE_ATTEMPTS) throw StoreUnavailable("the database is too busy to complete the action; try again");
       back_off(attempt);
     } catch (...) {
       roll_back(*c);
-      give_back(std::move(c));
+      release(std::move(c));
       throw;
     }
   }
@@ -148,12 +167,30 @@ void PgStore::fold_counters() {
     c->exec_script("COMMIT");
   } catch (...) {
     roll_back(*c);
-    c->set_deadline(settings_.query_deadline);
-    give_back(std::move(c));
+    c->set_deadline(pool_.settings().query_deadline);
+    release(std::move(c));
     throw;
   }
-  c->set_deadline(settings_.query_deadline);
-  give_back(std::move(c));
+  c->set_deadline(pool_.settings().query_deadline);
+  release(std::move(c));
+}
+
+
+void PgStore::fold_in_background() {
+  std::unique_lock lock(fold_mutex_);
+  while (!stopping_) {
+    fold_due_.wait_for(lock, FOLD_AT_LEAST_EVERY,
+                       [&] { return stopping_ || writes_since_fold_.load() >= WRITES_BETWEEN_FOLDS; });
+    if (stopping_ || writes_since_fold_.load() == 0) continue;
+    writes_since_fold_ = 0;
+    lock.unlock();
+    try {
+      fold_counters();
+    } catch (const StoreError&) {
+      // The changes stay pending (statistics read them as well) until the next fold.
+    }
+    lock.lock();
+  }
 }
 
 }  // namespace kestrix::postgres

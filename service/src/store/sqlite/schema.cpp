@@ -227,6 +227,13 @@ struct Migration {
   void (*apply)(Connection&);
 };
 
+// A text column of the audit trail, unless a file set back to an older version has it already.
+void add_audit_column(Connection& db, const std::string& column) {
+  auto found = db.query("SELECT count(*) FROM pragma_table_info('audit') WHERE name = ?", column);
+  if (found.step() && found.integer(0) > 0) return;
+  db.exec(("ALTER TABLE audit ADD COLUMN " + column + " TEXT").c_str());
+}
+
 constexpr Migration MIGRATIONS[] = {
     {1,
      [](Connection& db) {
@@ -239,6 +246,12 @@ constexpr Migration MIGRATIONS[] = {
     // The RMA list is written out while it is read: walking this index yields it in order at
     // once, where ORDER BY alone sorted every RMA in memory before the first could be sent.
     {3, [](Connection& db) { db.exec("CREATE INDEX IF NOT EXISTS rmas_newest_first ON rmas(authorized_at, id)"); }},
+    // Beside the desk's name, which CA vouched for it and under which serial (two CAs can each
+    // issue a "desk-07"), and the address the desk called from, also behind a balancer.
+    {4,
+     [](Connection& db) {
+       for (const char* column : {"desk_issuer", "desk_serial", "address"}) add_audit_column(db, column);
+     }},
 };
 
 int user_version(Connection& db) {

@@ -333,9 +333,12 @@ int SqliteSession::expire_overdue_rmas(Millis now) {
 
 void SqliteSession::append_audit(const AuditEntry& e) {
   // No desk is stored as NULL, so "which actions came without a certificate" is a plain IS NULL.
-  const std::optional<std::string> desk = e.desk.empty() ? std::nullopt : std::optional<std::string>(e.desk);
-  db_.query("INSERT INTO audit(at, action, return_id, records, actor, body, desk) VALUES (?,?,?,?,?,?,?)", e.at,
-            e.action, e.return_id, e.records, e.actor, e.body, desk)
+  const auto or_null = [](const std::string& v) { return v.empty() ? std::nullopt : std::optional<std::string>(v); };
+  db_.query(
+         "INSERT INTO audit(at, action, return_id, records, actor, body, desk, desk_issuer, desk_serial, address) "
+         "VALUES (?,?,?,?,?,?,?,?,?,?)",
+         e.at, e.action, e.return_id, e.records, e.actor, e.body, or_null(e.caller.desk), or_null(e.caller.desk_issuer),
+         or_null(e.caller.desk_serial), or_null(e.caller.address))
       .run();
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "store/sqlite/private_file.hpp"
 #include "store/sqlite/schema.hpp"
 #include "store/sqlite/sqlite_session.hpp"
 
@@ -12,6 +13,7 @@ SqliteStore::SqliteStore(std::string path, SyncMode sync) : path_(std::move(path
   std::error_code ec;
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   if (ec) throw StoreError("cannot create the folder " + parent.string() + ": " + ec.message());
+  make_database_file_private(path_);
   writer_ = open_connection(true);
   writer_->exec("PRAGMA journal_mode = WAL");
   migrate(*writer_);
