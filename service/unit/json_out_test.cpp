@@ -35,7 +35,7 @@ TEST(JsonOut, ErrorAnswersEscapeEveryControlCharacter) {
 TEST(JsonOut, RecordsEscapeEveryControlCharacter) {
   RmaValidation v;
   v.rma_number = "RMA-1";
-  v.status = "ACTIVE";
+  v.status = RmaStatus::Active;
   v.reason = text_with_every_control_character();
   expect_json_text(api::to_json(v), "reason", *v.reason);
 }

@@ -17,6 +17,16 @@ void str(JsonWriter& w, const char* k, const std::string& v) {
 void str(JsonWriter& w, const char* k, const Text& v) {
   if (v) str(w, k, *v);
 }
+template <codes::Coded Code>
+void str(JsonWriter& w, const char* k, Code c) {
+  const auto name = codes::name(c);
+  w.Key(k);
+  w.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+}
+template <codes::Coded Code>
+void str(JsonWriter& w, const char* k, const std::optional<Code>& c) {
+  if (c) str(w, k, *c);
+}
 void money(JsonWriter& w, const char* k, Cents c) {
   w.Key(k);
   // Whole dollars as integers keep "12" rather than "12.0" on the wire.
@@ -46,15 +56,14 @@ void figure(JsonWriter& w, const char* k, const std::optional<double>& d) {
   w.Key(k);
   w.Double(std::round(*d * 100.0) / 100.0);
 }
-template <std::size_t N>
-void counts(JsonWriter& w, const char* k, const std::map<std::string, std::int64_t>& m,
-            const std::array<std::string_view, N>& order) {
+template <codes::Coded Code>
+void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code) {
   w.Key(k);
   w.StartObject();
-  for (auto code : order) {
-    auto it = m.find(std::string(code));
-    w.Key(code.data(), static_cast<rapidjson::SizeType>(code.size()));
-    w.Int64(it == m.end() ? 0 : it->second);
+  for (auto code : codes::all<Code>()) {
+    const auto name = codes::name(code);
+    w.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    w.Int64(by_code[codes::index(code)]);
   }
   w.EndObject();
 }
@@ -157,8 +166,8 @@ void write(JsonWriter& w, const ReturnStats& s) {
   count(w, "totalReturns", s.total_returns);
   count(w, "receivedToday", s.received_today);
   count(w, "inInspection", s.in_inspection);
-  counts(w, "byStatus", s.by_status, codes::RETURN_STATUSES);
-  counts(w, "byReason", s.by_reason, codes::RETURN_REASONS);
+  counts<ReturnStatus>(w, "byStatus", s.by_status);
+  counts<ReturnReason>(w, "byReason", s.by_reason);
   figure(w, "avgProcessingDays", s.avg_processing_days);
   money(w, "totalRefunded", s.total_refunded);
   money(w, "totalRestockingFees", s.total_restocking_fees);
@@ -186,7 +195,7 @@ void write(JsonWriter& w, const RefundStats& s) {
 void write(JsonWriter& w, const InspectionStats& s) {
   w.StartObject();
   count(w, "todayCount", s.today_count);
-  counts(w, "byGrade", s.by_grade, codes::GRADES);
+  counts<Grade>(w, "byGrade", s.by_grade);
   count(w, "totalInspections", s.total_inspections);
   figure(w, "functionalRate", s.functional_rate);
   w.EndObject();

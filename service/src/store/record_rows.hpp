@@ -2,7 +2,10 @@
 // The record columns in the order every SELECT names them, and one reader per record that turns a
 // row in that order into the record. Each database's row type supplies integer, boolean, text,
 // optional_integer and optional_text by column index, so the mapping lives here once.
+#include <string>
+
 #include "domain/records.hpp"
+#include "store/store.hpp"
 
 namespace kestrix {
 
@@ -23,14 +26,28 @@ namespace kestrix {
   "restocking_fee, shipping_refund, net_refund, approved_by, approved_at, processed_by, processed_at, "        \
   "refund_method, transaction_id, notes"
 
+// A code column holds one of its table's names; anything else is a damaged row, never a default.
+template <codes::Coded Code, class Row>
+Code code_column(const Row& row, int col, const char* column) {
+  const auto text = row.text(col);
+  if (auto code = codes::parse<Code>(text)) return *code;
+  throw StoreError(std::string("unknown code in ") + column + ": " + text);
+}
+
+template <codes::Coded Code, class Row>
+std::optional<Code> optional_code_column(const Row& row, int col, const char* column) {
+  if (!row.optional_text(col)) return std::nullopt;
+  return code_column<Code>(row, col, column);
+}
+
 template <class Row>
 ReturnRecord return_from_row(const Row& row) {
   ReturnRecord r;
   r.id = row.integer(0);
   r.rma_number = row.text(1);
-  r.status = row.text(2);
-  r.type = row.text(3);
-  r.reason = row.text(4);
+  r.status = code_column<ReturnStatus>(row, 2, "returns.status");
+  r.type = code_column<ReturnType>(row, 3, "returns.type");
+  r.reason = code_column<ReturnReason>(row, 4, "returns.reason");
   r.reason_details = row.optional_text(5);
   r.customer_name = row.optional_text(6);
   r.customer_email = row.optional_text(7);
@@ -57,11 +74,11 @@ RmaRecord rma_from_row(const Row& row) {
   r.id = row.integer(0);
   r.return_id = row.integer(1);
   r.rma_number = row.text(2);
-  r.status = row.text(3);
+  r.status = code_column<RmaStatus>(row, 3, "rmas.status");
   r.authorized_at = row.integer(4);
   r.authorized_by = row.text(5);
   r.expires_at = row.integer(6);
-  r.carrier = row.optional_text(7);
+  r.carrier = optional_code_column<Carrier>(row, 7, "rmas.carrier");
   r.return_tracking_number = row.optional_text(8);
   r.return_instructions = row.optional_text(9);
   r.special_handling = row.optional_text(10);
@@ -82,13 +99,13 @@ InspectionRecord inspection_from_row(const Row& row) {
   r.rma_number = row.text(3);
   r.inspected_by = row.text(4);
   r.inspected_at = row.integer(5);
-  r.grade = row.text(6);
+  r.grade = code_column<Grade>(row, 6, "inspections.grade");
   r.is_functional = row.boolean(7);
   r.has_original_packaging = row.boolean(8);
   r.has_all_accessories = row.boolean(9);
   r.has_physical_damage = row.boolean(10);
   r.damage_description = row.optional_text(11);
-  r.recommended_disposition = row.text(12);
+  r.recommended_disposition = code_column<Disposition>(row, 12, "inspections.recommended_disposition");
   r.notes = row.optional_text(13);
   return r;
 }
@@ -100,8 +117,8 @@ RefundRecord refund_from_row(const Row& row) {
   r.return_id = row.integer(1);
   r.refund_id = row.text(2);
   r.rma_number = row.text(3);
-  r.status = row.text(4);
-  r.refund_type = row.text(5);
+  r.status = code_column<RefundStatus>(row, 4, "refunds.status");
+  r.refund_type = code_column<RefundType>(row, 5, "refunds.refund_type");
   r.created_at = row.integer(6);
   r.original_amount = row.integer(7);
   r.refund_amount = row.integer(8);

@@ -30,6 +30,10 @@ inline Param param(const char* v) { return std::string(v); }
 inline Param param(bool v) { return std::string(v ? "true" : "false"); }
 inline Param param(std::int64_t v) { return std::to_string(v); }
 inline Param param(int v) { return std::to_string(v); }
+template <codes::Coded Code>
+Param param(Code v) {
+  return std::string(codes::name(v));
+}
 template <class T>
 Param param(const std::optional<T>& v) {
   return v ? param(*v) : std::nullopt;

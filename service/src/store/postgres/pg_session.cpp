@@ -291,14 +291,14 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
       read_return);
 }
 
-std::vector<ReturnRecord> PgSession::list_returns_queue(std::string_view status, int limit) {
+std::vector<ReturnRecord> PgSession::list_returns_queue(ReturnStatus status, int limit) {
   return read_all<ReturnRecord>(
       db_.query(RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2", status,
                 limit_or_all(limit)),
       read_return);
 }
 
-void PgSession::for_each_in_queue(std::string_view status, int limit,
+void PgSession::for_each_in_queue(ReturnStatus status, int limit,
                                   const std::function<bool(const ReturnRecord&)>& visit) {
   in_pages(db_, RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2",
            {param(status), param(limit_or_all(limit))}, [&](const Row& row) { return visit(read_return(row)); });

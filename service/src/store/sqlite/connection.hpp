@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "domain/codes.hpp"
 #include "store/store.hpp"
 
 namespace kestrix::sqlite {
@@ -37,6 +38,10 @@ class Statement {
   void bind(int i, const std::string& v) { bind(i, std::string_view(v)); }
   void bind(int i, const char* v) { bind(i, std::string_view(v)); }
   void bind(int i, std::nullopt_t) { check(sqlite3_bind_null(stmt_, i)); }
+  template <codes::Coded Code>
+  void bind(int i, Code v) {
+    bind(i, codes::name(v));
+  }
   template <class T>
   void bind(int i, const std::optional<T>& v) {
     if (v)

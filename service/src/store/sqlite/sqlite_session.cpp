@@ -124,18 +124,18 @@ std::vector<ReturnRecord> SqliteSession::search_returns(std::string_view text, i
   return read_all<ReturnRecord>(st, read_return);
 }
 
-Statement SqliteSession::queue_query(std::string_view status, int limit) {
+Statement SqliteSession::queue_query(ReturnStatus status, int limit) {
   return db_.query("SELECT " KESTRIX_RETURN_COLUMNS
                    " FROM returns WHERE deleted = 0 AND status = ? ORDER BY received_at, id LIMIT ?",
                    status, limit > 0 ? limit : -1);  // SQLite reads a negative LIMIT as none
 }
 
-std::vector<ReturnRecord> SqliteSession::list_returns_queue(std::string_view status, int limit) {
+std::vector<ReturnRecord> SqliteSession::list_returns_queue(ReturnStatus status, int limit) {
   auto st = queue_query(status, limit);
   return read_all<ReturnRecord>(st, read_return);
 }
 
-void SqliteSession::for_each_in_queue(std::string_view status, int limit,
+void SqliteSession::for_each_in_queue(ReturnStatus status, int limit,
                                       const std::function<bool(const ReturnRecord&)>& visit) {
   auto st = queue_query(status, limit);
   while (st.step())
