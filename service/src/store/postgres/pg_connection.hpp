@@ -70,6 +70,7 @@ struct Row {
   std::string text(int col) const { return rows.text(index, col); }
   std::int64_t integer(int col) const { return rows.integer(index, col); }
   bool boolean(int col) const { return rows.boolean(index, col); }
+  bool is_null(int col) const { return rows.is_null(index, col); }
   std::optional<std::string> optional_text(int col) const { return rows.optional_text(index, col); }
   std::optional<std::int64_t> optional_integer(int col) const { return rows.optional_integer(index, col); }
 };
