@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "domain/codes.hpp"
+#include "domain/record_fields.hpp"
 
 namespace kestrix::api {
 
@@ -68,98 +69,38 @@ void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code
   w.EndObject();
 }
 
+// A field as its kind writes it; absent optional fields are left out.
+template <class Field, class T>
+void write_field(JsonWriter& w, const Field& f, const T& v) {
+  using fields::Kind;
+  const char* k = f.wire.data();  // the tables' names are literals, so NUL-terminated
+  if constexpr (Field::kind == Kind::Key || Field::kind == Kind::Count)
+    count(w, k, v);
+  else if constexpr (Field::kind == Kind::Money)
+    money(w, k, v);
+  else if constexpr (Field::kind == Kind::Instant)
+    instant(w, k, v);
+  else if constexpr (Field::kind == Kind::Flag)
+    flag(w, k, v);
+  else if constexpr (Field::kind == Kind::FlagIfSet) {
+    if (v) flag(w, k, true);
+  } else
+    str(w, k, v);
+}
+
+template <class Record>
+void write_record(JsonWriter& w, const Record& r) {
+  w.StartObject();
+  fields::for_each<Record>([&](const auto& f) { write_field(w, f, r.*f.member); });
+  w.EndObject();
+}
+
 }  // namespace
 
-void write(JsonWriter& w, const ReturnRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "status", r.status);
-  str(w, "type", r.type);
-  str(w, "reason", r.reason);
-  str(w, "reasonDetails", r.reason_details);
-  str(w, "customerName", r.customer_name);
-  str(w, "customerEmail", r.customer_email);
-  str(w, "orderId", r.order_id);
-  money(w, "originalPrice", r.original_price);
-  money(w, "shippingCost", r.shipping_cost);
-  money(w, "refundAmount", r.refund_amount);
-  money(w, "restockingFee", r.restocking_fee);
-  str(w, "conditionOnReturn", r.condition_on_return);
-  str(w, "returnTrackingNumber", r.return_tracking_number);
-  str(w, "returnCarrier", r.return_carrier);
-  str(w, "notes", r.notes);
-  instant(w, "createdAt", r.created_at);
-  instant(w, "updatedAt", r.updated_at);
-  instant(w, "receivedAt", r.received_at);
-  instant(w, "inspectedAt", r.inspected_at);
-  if (r.deleted) flag(w, "deleted", true);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RmaRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  count(w, "returnId", r.return_id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "status", r.status);
-  instant(w, "authorizedAt", r.authorized_at);
-  str(w, "authorizedBy", r.authorized_by);
-  instant(w, "expiresAt", r.expires_at);
-  str(w, "carrier", r.carrier);
-  str(w, "returnTrackingNumber", r.return_tracking_number);
-  str(w, "returnInstructions", r.return_instructions);
-  str(w, "specialHandling", r.special_handling);
-  instant(w, "receivedAt", r.received_at);
-  str(w, "receivedBy", r.received_by);
-  str(w, "returnLocation", r.return_location);
-  str(w, "receiptNotes", r.receipt_notes);
-  str(w, "cancelReason", r.cancel_reason);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const InspectionRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  count(w, "returnId", r.return_id);
-  str(w, "inspectionId", r.inspection_id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "inspectedBy", r.inspected_by);
-  instant(w, "inspectedAt", r.inspected_at);
-  str(w, "grade", r.grade);
-  flag(w, "isFunctional", r.is_functional);
-  flag(w, "hasOriginalPackaging", r.has_original_packaging);
-  flag(w, "hasAllAccessories", r.has_all_accessories);
-  flag(w, "hasPhysicalDamage", r.has_physical_damage);
-  str(w, "damageDescription", r.damage_description);
-  str(w, "recommendedDisposition", r.recommended_disposition);
-  str(w, "notes", r.notes);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RefundRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  count(w, "returnId", r.return_id);
-  str(w, "refundId", r.refund_id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "status", r.status);
-  str(w, "refundType", r.refund_type);
-  instant(w, "createdAt", r.created_at);
-  money(w, "originalAmount", r.original_amount);
-  money(w, "refundAmount", r.refund_amount);
-  money(w, "restockingFee", r.restocking_fee);
-  money(w, "shippingRefund", r.shipping_refund);
-  money(w, "netRefund", r.net_refund);
-  str(w, "approvedBy", r.approved_by);
-  instant(w, "approvedAt", r.approved_at);
-  str(w, "processedBy", r.processed_by);
-  instant(w, "processedAt", r.processed_at);
-  str(w, "refundMethod", r.refund_method);
-  str(w, "transactionId", r.transaction_id);
-  str(w, "notes", r.notes);
-  w.EndObject();
-}
+void write(JsonWriter& w, const ReturnRecord& r) { write_record(w, r); }
+void write(JsonWriter& w, const RmaRecord& r) { write_record(w, r); }
+void write(JsonWriter& w, const InspectionRecord& r) { write_record(w, r); }
+void write(JsonWriter& w, const RefundRecord& r) { write_record(w, r); }
 
 void write(JsonWriter& w, const ReturnStats& s) {
   w.StartObject();
