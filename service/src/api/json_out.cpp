@@ -1,6 +1,7 @@
 #include "api/json_out.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "domain/codes.hpp"
 #include "domain/record_fields.hpp"
@@ -9,11 +10,11 @@ namespace kestrix::api {
 
 namespace {
 
-void key(JsonWriter& w, const char* k) { w.Key(k); }
+void key(JsonWriter& w, const char* k) { w.Text(k, std::strlen(k)); }
 
 void str(JsonWriter& w, const char* k, const std::string& v) {
-  w.Key(k);
-  w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+  w.Text(k, std::strlen(k));
+  w.Text(v.data(), v.size());
 }
 void str(JsonWriter& w, const char* k, const Text& v) {
   if (v) str(w, k, *v);
@@ -21,15 +22,15 @@ void str(JsonWriter& w, const char* k, const Text& v) {
 template <codes::Coded Code>
 void str(JsonWriter& w, const char* k, Code c) {
   const auto name = codes::name(c);
-  w.Key(k);
-  w.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+  w.Text(k, std::strlen(k));
+  w.Text(name.data(), name.size());
 }
 template <codes::Coded Code>
 void str(JsonWriter& w, const char* k, const std::optional<Code>& c) {
   if (c) str(w, k, *c);
 }
 void money(JsonWriter& w, const char* k, Cents c) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   // Whole dollars as integers keep "12" rather than "12.0" on the wire.
   if (c % 100 == 0)
     w.Int64(c / 100);
@@ -39,31 +40,36 @@ void money(JsonWriter& w, const char* k, Cents c) {
 void money(JsonWriter& w, const char* k, const std::optional<Cents>& c) {
   if (c) money(w, k, *c);
 }
-void instant(JsonWriter& w, const char* k, Millis t) { str(w, k, iso_utc(t)); }
+void instant(JsonWriter& w, const char* k, Millis t) {
+  IsoText text;
+  iso_utc_into(t, text);
+  w.Text(k, std::strlen(k));
+  w.Text(text.data(), text.size());
+}
 void instant(JsonWriter& w, const char* k, const std::optional<Millis>& t) {
   if (t) instant(w, k, *t);
 }
 void count(JsonWriter& w, const char* k, std::int64_t n) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.Int64(n);
 }
 void flag(JsonWriter& w, const char* k, bool b) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.Bool(b);
 }
 // Averages and rates to two decimals: more precision than anyone reads, none of the noise.
 void figure(JsonWriter& w, const char* k, const std::optional<double>& d) {
   if (!d) return;
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.Double(std::round(*d * 100.0) / 100.0);
 }
 template <codes::Coded Code>
 void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.StartObject();
   for (auto code : codes::all<Code>()) {
     const auto name = codes::name(code);
-    w.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+    w.Text(name.data(), name.size());
     w.Int64(by_code[codes::index(code)]);
   }
   w.EndObject();
