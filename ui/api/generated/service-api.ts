@@ -674,7 +674,7 @@ export interface components {
             receivedAt?: components["schemas"]["Instant"];
             inspectedAt?: components["schemas"]["Instant"];
             /**
-             * @description Only in the answer to DELETE.
+             * @description Only on a deleted return, as DELETE answers it.
              * @constant
              */
             deleted?: true;
@@ -1144,7 +1144,6 @@ export interface operations {
             };
             400: components["responses"]["BadRequest"];
             403: components["responses"]["Forbidden"];
-            409: components["responses"]["Conflict"];
             413: components["responses"]["TooLarge"];
             421: components["responses"]["MisdirectedRequest"];
             500: components["responses"]["ServerError"];
