@@ -587,11 +587,20 @@ export interface components {
          * @example 2026-12-15T11:54:14.340Z
          */
         Instant: string;
-        /** @example RMA-2026-000123 */
+        /**
+         * @description Prefix, year of issue (UTC), sequence of that prefix and year: six digits, a seventh past 999999.
+         * @example RMA-2026-000123
+         */
         RmaNumber: string;
-        /** @example INS-2026-000045 */
+        /**
+         * @description Prefix, year of issue (UTC), sequence of that prefix and year: six digits, a seventh past 999999.
+         * @example INS-2026-000045
+         */
         InspectionNumber: string;
-        /** @example REF-2026-000078 */
+        /**
+         * @description Prefix, year of issue (UTC), sequence of that prefix and year: six digits, a seventh past 999999.
+         * @example REF-2026-000078
+         */
         RefundNumber: string;
         /**
          * @description Where a return is in the workflow.
