@@ -36,6 +36,7 @@ void add_all_routes(http::Router& router, Workflow& workflow, const ServiceInfo&
   add_rma_routes(router, workflow);
   add_inspection_routes(router, workflow);
   add_refund_routes(router, workflow);
+  add_api_document_routes(router);
 }
 
 }  // namespace kestrix::api

@@ -93,6 +93,8 @@ void add_rma_routes(http::Router& router, Workflow& workflow);
 void add_inspection_routes(http::Router& router, Workflow& workflow);
 void add_refund_routes(http::Router& router, Workflow& workflow);
 void add_health_routes(http::Router& router, Workflow& workflow, const ServiceInfo& info);
+// GET /ravix/openapi.json: the interface document, as built in.
+void add_api_document_routes(http::Router& router);
 // GET /ravix/metrics: the Prometheus text, for connections on a loopback address only.
 void add_metrics_routes(http::Router& router);
 
