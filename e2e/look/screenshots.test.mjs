@@ -68,6 +68,9 @@ async function dialogLook(name, open) {
     await page.screenshot({ path: path.join(PICTURE_ARTIFACTS, `${name}.no-dialog.png`) });
     throw error;
   }
+  // A details dialog's history arrives after the dialog: pictured once it is in.
+  if ((await dialog().locator("[data-history]").count()) > 0)
+    await dialog().locator('[data-history="loaded"]').waitFor(WAIT);
   await expectLook(page, name);
   await closeDialog();
 }

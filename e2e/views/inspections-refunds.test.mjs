@@ -275,7 +275,8 @@ test("a full and a partial refund are approved, one refund is denied and one is 
   );
 
   await card.click();
-  await dialog().getByText("TXN-4711").waitFor(WAIT);
+  // Exact: the history section below names the transaction too, within a longer line.
+  await dialog().getByText("TXN-4711", { exact: true }).waitFor(WAIT);
   await screenshot("views-refund-details");
   await dialog().getByRole("button", { name: "Close" }).last().click();
   await dialogClosed();

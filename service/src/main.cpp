@@ -12,6 +12,7 @@
 #include "http/server.hpp"
 #include "ops/backup_command.hpp"
 #include "ops/credential_expiry.hpp"
+#include "ops/export_command.hpp"
 #include "ops/json_log.hpp"
 #include "ops/metered_store.hpp"
 #include "ops/metrics.hpp"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
   keep_answer_buffers_warm();
   if (argc > 1 && std::string_view(argv[1]) == "backup")
     return kestrix::ops::run_backup_command(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc > 1 && std::string_view(argv[1]) == "export")
+    return kestrix::ops::run_export_command(std::vector<std::string>(argv + 2, argv + argc));
   kestrix::http::catch_early_stop_signals();
   const auto parsed = kestrix::parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {

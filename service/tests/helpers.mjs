@@ -2,9 +2,21 @@
 // workflow through the real endpoints.
 import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
-import { logEntries, serviceRequest, startService } from '../../e2e/lib/service.mjs';
+import { logEntries, serviceRequest as rawServiceRequest, startService } from '../../e2e/lib/service.mjs';
+import { checkAnswer } from './api-document.mjs';
 
-export { logEntries, startService, serviceRequest };
+export { logEntries, startService };
+
+/**
+ * One request, as e2e/lib/service.mjs sends it, whose answer must agree with the interface
+ * document (service/api/openapi.json): a drifted answer fails the test that received it.
+ * `unchecked: true` is for the few tests that ask for what no client should (a half-read stream).
+ */
+export async function serviceRequest(service, method, path, options = {}) {
+  const res = await rawServiceRequest(service, method, path, options);
+  if (!options.unchecked) checkAnswer(method, new URL(service.baseUrl + path).pathname, res);
+  return res;
+}
 
 export function client(service) {
   const call = (method) => (path, body, options = {}) => serviceRequest(service, method, path, { body, ...options });

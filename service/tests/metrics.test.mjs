@@ -113,7 +113,8 @@ test('a separate --metrics-listen address serves the figures and nothing else; o
     const res = await serviceRequest(metricsOnly, 'GET', '/metrics');
     assert.equal(res.status, 200);
     assert.equal(parseMetrics(res.text)[requests('/ravix/health', '200')] >= 1, true);
-    assert.deepEqual(await expectStatus(serviceRequest(metricsOnly, 'GET', '/health'), 404), { error: 'No such endpoint' });
+    // The figures' own address serves /metrics and nothing else: not the interface the document describes.
+    assert.deepEqual(await expectStatus(serviceRequest(metricsOnly, 'GET', '/health', { unchecked: true }), 404), { error: 'No such endpoint' });
   } finally {
     await service.stop();
   }

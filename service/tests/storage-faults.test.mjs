@@ -10,9 +10,9 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { BUILD_DIR, serviceRequest, startService } from '../../e2e/lib/service.mjs';
+import { BUILD_DIR, startService } from '../../e2e/lib/service.mjs';
 import { TEST_STORE } from '../../e2e/lib/postgres.mjs';
-import { client, expectStatus, NEW_RETURN, returnAt } from './helpers.mjs';
+import { client, expectStatus, NEW_RETURN, returnAt, serviceRequest } from './helpers.mjs';
 
 const FAULTS_BINARY = join(BUILD_DIR, 'service', 'kestrix-service-faults');
 const ONLY_ON_SQLITE = { skip: TEST_STORE !== 'sqlite' && 'the fault VFS is SQLite\'s; runs in the SQLite pass' };

@@ -111,7 +111,7 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     Workflow wf(*store, Policy{});
     ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 4);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   // A database from before the RMA list's index gains it on the next start.
   scalar("DROP INDEX rmas_newest_first");
   scalar("PRAGMA user_version = 2");
@@ -121,8 +121,9 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
     store->read([&](StoreSession& s) { total = s.return_stats(0).total_returns; });
     EXPECT_EQ(total, 1);
   }
-  EXPECT_EQ(scalar("PRAGMA user_version"), 4);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'rmas_newest_first'"), 1);
+  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'audit_by_return'"), 1);
   scalar("PRAGMA user_version = 99");
   EXPECT_THROW(open_store("sqlite:" + path_, SyncMode::Full), StoreError);
 }
@@ -217,7 +218,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   ASSERT_EQ(scalar("SELECT count(*) FROM pragma_table_info('audit') WHERE name = 'desk'"), 0);
 
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
-  EXPECT_EQ(scalar("PRAGMA user_version"), 4);
+  EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
   Workflow wf(*store, Policy{});
   ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0},

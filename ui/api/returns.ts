@@ -1,4 +1,4 @@
-import type { RecordId, ReturnCreateRequest, ReturnListQuery, ReturnRecord, ReturnStats } from "../model";
+import type { HistoryEntry, RecordId, ReturnCreateRequest, ReturnListQuery, ReturnRecord, ReturnStats } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
 import { post } from "./post";
 import { listQuery, pathKey, searchQuery } from "./query";
@@ -38,4 +38,5 @@ export const returnsApi = {
   getToday: () => listRequest<ReturnRecord>("/returns/today"),
   search: (text: string) => listRequest<ReturnRecord>(`/returns/search${searchQuery(text)}`),
   getStats: () => apiRequest<ReturnStats>("/returns/stats"),
+  history: async (key: RecordId) => apiRequest<HistoryEntry[]>(`/returns/${pathKey(key)}/history`),
 };

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { formatDate, parseIsoDateTime } from "./format-date";
+import { formatDate, formatTime, NO_DATE_TEXT, parseIsoDateTime } from "./format-date";
 
 const originalZone = process.env.TZ;
 
@@ -89,5 +89,22 @@ describe("parseIsoDateTime", () => {
     ["2025-03-07T24:00:00Z", Date.UTC(2025, 2, 8)],
   ])("reads %s as its instant", (text, instant) => {
     expect(parseIsoDateTime(text)?.getTime()).toBe(instant);
+  });
+});
+
+describe("formatTime", () => {
+  it.each<[string, string, string]>([
+    ["2025-03-07T00:05:00Z", "UTC", "12:05 AM"],
+    ["2025-03-07T12:00:00Z", "UTC", "12:00 PM"],
+    ["2025-03-07T14:05:59.999Z", "UTC", "2:05 PM"],
+    ["2025-03-07T14:05:00Z", "America/New_York", "9:05 AM"],
+    ["2025-03-07T14:05:00Z", "Asia/Tokyo", "11:05 PM"],
+  ])("shows %s in %s as %s", (text, zone, expected) => {
+    process.env.TZ = zone;
+    expect(formatTime(text)).toBe(expected);
+  });
+
+  it.each([null, undefined, "", "yesterday", "2025-02-30T10:00:00Z"])("shows %j as the missing-date text", (value) => {
+    expect(formatTime(value)).toBe(NO_DATE_TEXT);
   });
 });

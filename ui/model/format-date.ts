@@ -22,6 +22,14 @@ export function formatDate(value: string | Date | null | undefined): string {
   return `${MONTHS[date.getMonth()]} ${date.getDate()}, ${year}`;
 }
 
+/** "2:05 PM" in the machine's local time zone; NO_DATE_TEXT as formatDate gives it. */
+export function formatTime(value: string | null | undefined): string {
+  const date = parseIsoDateTime(value);
+  if (date === undefined || Number.isNaN(date.getTime())) return NO_DATE_TEXT;
+  const hour = date.getHours() % 12 || 12;
+  return `${hour}:${String(date.getMinutes()).padStart(2, "0")} ${date.getHours() < 12 ? "AM" : "PM"}`;
+}
+
 /** Reads an ISO 8601 date or date-time text; undefined when it is not one or names no real moment. */
 export function parseIsoDateTime(text: unknown): Date | undefined {
   if (typeof text !== "string") return undefined;

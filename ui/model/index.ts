@@ -16,7 +16,9 @@ export {
 } from "./inspection-codes";
 export type { Disposition, Grade } from "./inspection-codes";
 export { formatCurrency, UNFORMATTABLE_TEXT } from "./format-currency";
-export { formatDate, parseIsoDateTime, NO_DATE_TEXT } from "./format-date";
+export { formatDate, formatTime, parseIsoDateTime, NO_DATE_TEXT } from "./format-date";
+export { HISTORY_ACTION_LABELS, HISTORY_DETAIL_LABELS } from "./history";
+export type { HistoryAction, HistoryEntry } from "./history";
 export type { RecordId, Timestamp, ReturnRecord, RmaRecord, InspectionRecord, RefundRecord } from "./records";
 export type { CountMap, ReturnStats, RmaStats, RefundStats, InspectionStats } from "./stats";
 export type {

@@ -40,6 +40,8 @@ export interface ReturnRecord {
 
 export interface RmaRecord {
   id: RecordId;
+  /** The return the record belongs to. */
+  returnId?: RecordId;
   rmaNumber: string;
   status: RmaStatus;
   authorizedAt: Timestamp;
@@ -53,6 +55,8 @@ export interface RmaRecord {
 
 export interface InspectionRecord {
   id: RecordId;
+  /** The return the record belongs to. */
+  returnId?: RecordId;
   inspectionId: string;
   rmaNumber: string;
   inspectedBy: string;
@@ -70,6 +74,8 @@ export interface InspectionRecord {
 
 export interface RefundRecord {
   id: RecordId;
+  /** The return the record belongs to. */
+  returnId?: RecordId;
   refundId: string;
   rmaNumber: string;
   status: RefundStatus;

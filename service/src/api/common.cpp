@@ -34,8 +34,11 @@ void add_all_routes(http::Router& router, Workflow& workflow, const ServiceInfo&
   add_health_routes(router, workflow, info);
   add_return_routes(router, workflow);
   add_rma_routes(router, workflow);
+  add_history_routes(router, workflow);
   add_inspection_routes(router, workflow);
+  add_refund_export_routes(router, workflow);
   add_refund_routes(router, workflow);
+  add_api_document_routes(router);
 }
 
 }  // namespace kestrix::api

@@ -91,7 +91,13 @@ void add_return_routes(http::Router& router, Workflow& workflow);
 void add_rma_routes(http::Router& router, Workflow& workflow);
 void add_inspection_routes(http::Router& router, Workflow& workflow);
 void add_refund_routes(http::Router& router, Workflow& workflow);
+// GET /ravix/returns/{id}/history.
+void add_history_routes(http::Router& router, Workflow& workflow);
+// GET /ravix/refunds/export; added before the refund routes, whose /refunds/{key} would take it.
+void add_refund_export_routes(http::Router& router, Workflow& workflow);
 void add_health_routes(http::Router& router, Workflow& workflow, const ServiceInfo& info);
+// GET /ravix/openapi.json: the interface document, as built in.
+void add_api_document_routes(http::Router& router);
 // GET /ravix/metrics: the Prometheus text, for connections on a loopback address only.
 void add_metrics_routes(http::Router& router);
 

@@ -12,6 +12,7 @@
 #include "domain/caller.hpp"
 #include "domain/errors.hpp"
 #include "domain/records.hpp"
+#include "store/history_rows.hpp"
 
 namespace kestrix {
 
@@ -101,6 +102,13 @@ class StoreSession {
   }
   virtual std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) = 0;
   virtual std::vector<RefundRecord> list_refunds(const RefundFilter& filter) = 0;
+
+  // The return's audit entries, oldest first.
+  virtual std::vector<AuditRow> audit_of_return(Id return_id) = 0;
+  // Refunds processed in [from, until), in processing order, read as they are visited (from a
+  // cursor where the database has one): `visit` answers false to stop early.
+  virtual void for_each_processed_refund(Millis from, Millis until,
+                                         const std::function<bool(const ProcessedRefundRow&)>& visit) = 0;
 
   virtual ReturnStats return_stats(Millis day_start) = 0;
   virtual RmaStats rma_stats() = 0;

@@ -4,6 +4,7 @@ import { Label, cn } from "../../kit";
 import { DISPOSITION_LABELS, formatDate, lookupCode, type InspectionRecord } from "../../model";
 import { CloseFooter } from "../shared/dialog-footer";
 import { GradeTile } from "../shared/grade-tile";
+import { HistorySection } from "../shared/history-section";
 
 export interface InspectionDetailsProps {
   inspection: InspectionRecord;
@@ -104,6 +105,7 @@ export function InspectionDetails({ inspection, onClose }: InspectionDetailsProp
         </div>
       )}
 
+      <HistorySection returnId={inspection.returnId} />
       <CloseFooter onClose={onClose} />
     </div>
   );

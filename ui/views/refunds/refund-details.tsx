@@ -3,6 +3,7 @@ import { Label, cn } from "../../kit";
 import { REFUND_TYPE_LABELS, formatCurrency, formatDate, lookupCode, type RefundRecord } from "../../model";
 import { CloseFooter } from "../shared/dialog-footer";
 import { RefundStatusBadge } from "./refund-status-badge";
+import { HistorySection } from "../shared/history-section";
 
 export interface RefundDetailsProps {
   refund: RefundRecord;
@@ -104,6 +105,7 @@ export function RefundDetails({ refund, onClose }: RefundDetailsProps) {
         </Field>
       )}
 
+      <HistorySection returnId={refund.returnId} />
       <CloseFooter onClose={onClose} />
     </div>
   );

@@ -12,6 +12,7 @@ import {
 import { DetailField as Detail } from "../shared/detail-field";
 import { CloseFooter } from "../shared/dialog-footer";
 import { StatusBadge } from "../shared/status-badge";
+import { HistorySection } from "../shared/history-section";
 
 export interface ReturnDetailsProps {
   record: ReturnRecord;
@@ -84,6 +85,7 @@ export function ReturnDetails({ record, onClose }: ReturnDetailsProps) {
             </p>
           ))}
       </div>
+      <HistorySection returnId={record.id} />
       <CloseFooter onClose={onClose} />
     </div>
   );

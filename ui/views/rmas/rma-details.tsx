@@ -6,6 +6,7 @@ import { reportFailure } from "../shared/report-failure";
 import { DetailField } from "../shared/detail-field";
 import { CloseFooter, DialogFooter } from "../shared/dialog-footer";
 import { StatusBadge } from "../shared/status-badge";
+import { HistorySection } from "../shared/history-section";
 
 export interface RmaDetailsProps {
   rma: RmaRecord;
@@ -76,6 +77,7 @@ export function RmaDetails({ rma, onClose, onUpdate }: RmaDetailsProps) {
           <div className="rounded-lg bg-warning/10 p-3 text-sm text-warning">{rma.specialHandling}</div>
         </Detail>
       )}
+      <HistorySection returnId={rma.returnId} />
       {rma.status === "ACTIVE" ? (
         <DialogFooter>
           <Button variant="danger" loading={cancelling} onClick={cancel}>

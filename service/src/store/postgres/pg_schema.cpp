@@ -299,6 +299,12 @@ constexpr const char* SCHEMA_V3 = R"sql(
 ALTER TABLE audit ADD COLUMN desk_issuer TEXT, ADD COLUMN desk_serial TEXT, ADD COLUMN address TEXT;
 )sql";
 
+// A return's history and the desks of a refund are read by the return's id: without this index
+// each read walked the whole audit trail.
+constexpr const char* SCHEMA_V4 = R"sql(
+CREATE INDEX IF NOT EXISTS audit_by_return ON audit(return_id, id);
+)sql";
+
 struct Migration {
   int version;
   const char* script;
@@ -308,6 +314,7 @@ constexpr Migration MIGRATIONS[] = {
     {1, SCHEMA_V1},
     {2, SCHEMA_V2},
     {3, SCHEMA_V3},
+    {4, SCHEMA_V4},
 };
 
 }  // namespace

@@ -31,6 +31,10 @@ class PgSession final : public StoreSession {
   std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) override;
   std::vector<RefundRecord> list_refunds(const RefundFilter& filter) override;
 
+  // The history and the export (from a cursor): in pg_history.cpp.
+  std::vector<AuditRow> audit_of_return(Id return_id) override;
+  void for_each_processed_refund(Millis from, Millis until,
+                                 const std::function<bool(const ProcessedRefundRow&)>& visit) override;
   ReturnStats return_stats(Millis day_start) override;
   RmaStats rma_stats() override;
   RefundStats refund_stats(Millis day_start) override;

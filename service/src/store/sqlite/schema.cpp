@@ -253,6 +253,9 @@ constexpr Migration MIGRATIONS[] = {
      [](Connection& db) {
        for (const char* column : {"desk_issuer", "desk_serial", "address"}) add_audit_column(db, column);
      }},
+    // A return's history and the desks of a refund are read by the return's id: without this
+    // index each read walked the whole audit trail.
+    {5, [](Connection& db) { db.exec("CREATE INDEX IF NOT EXISTS audit_by_return ON audit(return_id, id)"); }},
 };
 
 int user_version(Connection& db) {

@@ -1,0 +1,107 @@
+#pragma once
+// Rows read for a return's history and for the refunds export. Plain columns, read by queries
+// of their own, so neither depends on how the full records are mapped.
+#include <optional>
+#include <string>
+
+#include "domain/clock.hpp"
+#include "domain/money.hpp"
+#include "domain/records.hpp"
+
+namespace kestrix {
+
+// One audit entry of a return, with the RMA, inspection or refund its action touched (only the
+// one of the action's own kind: a refund.* entry carries the refund, never the RMA).
+struct AuditRow {
+  Id id = 0;
+  Millis at = 0;
+  std::string action;
+  std::string actor;
+  std::optional<std::string> desk;
+  std::optional<std::string> body;  // the request as sent; read for a few fields only
+  std::optional<Id> rma_id;
+  std::optional<Id> inspection_id;
+  std::optional<std::string> grade, disposition;
+  std::optional<Id> refund_id;
+  std::optional<std::string> refund_type;
+  std::optional<Cents> net_refund;
+};
+
+// A processed refund as accounting reads it, with the desks that approved and paid it.
+struct ProcessedRefundRow {
+  std::string rma_number;
+  std::string refund_id;
+  std::string refund_type;
+  Cents original_amount = 0, restocking_fee = 0, shipping_refund = 0, net_refund = 0;
+  std::optional<std::string> refund_method, transaction_id;
+  std::optional<std::string> approved_by;
+  std::optional<Millis> approved_at;
+  std::optional<std::string> approved_desk;
+  std::optional<std::string> processed_by;
+  std::optional<Millis> processed_at;
+  std::optional<std::string> processed_desk;
+};
+
+// The SQL both databases share: the columns in the order the row readers take them.
+#define KESTRIX_AUDIT_OF_RETURN_SQL(PARAM)                                                                      \
+  "SELECT a.id, a.at, a.action, a.actor, a.desk, a.body, m.id, i.id, i.grade, i.recommended_disposition, "      \
+  "f.id, f.refund_type, f.net_refund FROM audit a "                                                           \
+  "LEFT JOIN rmas m ON m.return_id = a.return_id AND a.action LIKE 'rma.%' "                                   \
+  "LEFT JOIN inspections i ON i.return_id = a.return_id AND a.action LIKE 'inspection.%' "                     \
+  "LEFT JOIN refunds f ON f.return_id = a.return_id AND a.action LIKE 'refund.%' "                             \
+  "WHERE a.return_id = " PARAM " ORDER BY a.id"
+
+// The desk of the one `action` entry of the refund's return (one refund per return).
+#define KESTRIX_REFUND_DESK_SQL(ACTION)                                                                         \
+  "(SELECT a.desk FROM audit a WHERE a.return_id = f.return_id AND a.action = '" ACTION "' "                   \
+  "ORDER BY a.id DESC LIMIT 1)"
+
+#define KESTRIX_PROCESSED_REFUNDS_SQL(FROM, UNTIL)                                                              \
+  "SELECT f.rma_number, f.refund_id, f.refund_type, f.original_amount, f.restocking_fee, f.shipping_refund, "  \
+  "f.net_refund, f.refund_method, f.transaction_id, f.approved_by, f.approved_at, "                            \
+  KESTRIX_REFUND_DESK_SQL("refund.approve") ", f.processed_by, f.processed_at, "                               \
+  KESTRIX_REFUND_DESK_SQL("refund.process") " FROM refunds f "                                                 \
+  "WHERE f.status = 'PROCESSED' AND f.processed_at >= " FROM " AND f.processed_at < " UNTIL                    \
+  " ORDER BY f.processed_at, f.id"
+
+template <class Row>
+AuditRow audit_row_from(const Row& row) {
+  AuditRow a;
+  a.id = row.integer(0);
+  a.at = row.integer(1);
+  a.action = row.text(2);
+  a.actor = row.text(3);
+  a.desk = row.optional_text(4);
+  a.body = row.optional_text(5);
+  a.rma_id = row.optional_integer(6);
+  a.inspection_id = row.optional_integer(7);
+  a.grade = row.optional_text(8);
+  a.disposition = row.optional_text(9);
+  a.refund_id = row.optional_integer(10);
+  a.refund_type = row.optional_text(11);
+  a.net_refund = row.optional_integer(12);
+  return a;
+}
+
+template <class Row>
+ProcessedRefundRow processed_refund_from(const Row& row) {
+  ProcessedRefundRow r;
+  r.rma_number = row.text(0);
+  r.refund_id = row.text(1);
+  r.refund_type = row.text(2);
+  r.original_amount = row.integer(3);
+  r.restocking_fee = row.integer(4);
+  r.shipping_refund = row.integer(5);
+  r.net_refund = row.integer(6);
+  r.refund_method = row.optional_text(7);
+  r.transaction_id = row.optional_text(8);
+  r.approved_by = row.optional_text(9);
+  r.approved_at = row.optional_integer(10);
+  r.approved_desk = row.optional_text(11);
+  r.processed_by = row.optional_text(12);
+  r.processed_at = row.optional_integer(13);
+  r.processed_desk = row.optional_text(14);
+  return r;
+}
+
+}  // namespace kestrix
