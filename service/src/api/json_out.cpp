@@ -5,6 +5,7 @@
 
 #include "domain/codes.hpp"
 #include "domain/record_fields.hpp"
+#include "domain/stats_fields.hpp"
 
 namespace kestrix::api {
 
@@ -75,7 +76,8 @@ void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code
   w.EndObject();
 }
 
-// A field as its kind writes it; absent optional fields are left out.
+// A field as its kind writes it; absent optional fields are left out. Records and statistics
+// answers alike are written from their field tables.
 template <class Field, class T>
 void write_field(JsonWriter& w, const Field& f, const T& v) {
   using fields::Kind;
@@ -90,7 +92,11 @@ void write_field(JsonWriter& w, const Field& f, const T& v) {
     flag(w, k, v);
   else if constexpr (Field::kind == Kind::FlagIfSet) {
     if (v) flag(w, k, true);
-  } else
+  } else if constexpr (Field::kind == Kind::Figure)
+    figure(w, k, v);
+  else if constexpr (Field::kind == Kind::Counts)
+    counts<typename T::code_type>(w, k, v);
+  else
     str(w, k, v);
 }
 
@@ -108,45 +114,10 @@ void write(JsonWriter& w, const RmaRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const InspectionRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const RefundRecord& r) { write_record(w, r); }
 
-void write(JsonWriter& w, const ReturnStats& s) {
-  w.StartObject();
-  count(w, "totalReturns", s.total_returns);
-  count(w, "receivedToday", s.received_today);
-  count(w, "inInspection", s.in_inspection);
-  counts<ReturnStatus>(w, "byStatus", s.by_status);
-  counts<ReturnReason>(w, "byReason", s.by_reason);
-  figure(w, "avgProcessingDays", s.avg_processing_days);
-  money(w, "totalRefunded", s.total_refunded);
-  money(w, "totalRestockingFees", s.total_restocking_fees);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RmaStats& s) {
-  w.StartObject();
-  count(w, "activeRMAs", s.active);
-  count(w, "totalIssued", s.total_issued);
-  figure(w, "avgDaysToReturn", s.avg_days_to_return);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RefundStats& s) {
-  w.StartObject();
-  money(w, "pendingAmount", s.pending_amount);
-  count(w, "processedToday", s.processed_today);
-  money(w, "avgRefundAmount", s.avg_refund_amount);
-  count(w, "totalRefunds", s.total_refunds);
-  money(w, "totalAmount", s.total_amount);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const InspectionStats& s) {
-  w.StartObject();
-  count(w, "todayCount", s.today_count);
-  counts<Grade>(w, "byGrade", s.by_grade);
-  count(w, "totalInspections", s.total_inspections);
-  figure(w, "functionalRate", s.functional_rate);
-  w.EndObject();
-}
+void write(JsonWriter& w, const ReturnStats& s) { write_record(w, s); }
+void write(JsonWriter& w, const RmaStats& s) { write_record(w, s); }
+void write(JsonWriter& w, const RefundStats& s) { write_record(w, s); }
+void write(JsonWriter& w, const InspectionStats& s) { write_record(w, s); }
 
 void write(JsonWriter& w, const RmaValidation& v) {
   w.StartObject();

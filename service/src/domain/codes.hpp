@@ -138,7 +138,9 @@ static_assert(table_is_sound<ReturnStatus>() && table_is_sound<ReturnReason>() &
 
 // Counts by code, in table order (statistics).
 template <Coded Code>
-using CodeCounts = std::array<std::int64_t, count<Code>>;
+struct CodeCounts : std::array<std::int64_t, count<Code>> {
+  using code_type = Code;
+};
 
 // Payment methods are offered as a fixed list but kept as the text the desk chose.
 inline constexpr std::array<std::string_view, 6> REFUND_METHODS = {

@@ -18,6 +18,8 @@ enum class Kind {
   Instant,    // milliseconds since the epoch, written as ISO 8601 UTC
   Flag,       // true or false
   FlagIfSet,  // written only when true
+  Figure,     // an average or a rate, written to two decimals, left out when absent
+  Counts,     // counts by code, every code of its table in order
 };
 
 // Whether an update of the record writes the field; the others are set once, at its creation.
@@ -42,6 +44,12 @@ constexpr Field<K, Record, T> fixed(T Record::*member, std::string_view wire, st
 template <Kind K, class Record, class T>
 constexpr Field<K, Record, T> updated(T Record::*member, std::string_view wire, std::string_view column) {
   return {member, wire, column, Change::Updated};
+}
+
+// A figure of an answer that no database stores as a column of its own (statistics).
+template <Kind K, class Record, class T>
+constexpr Field<K, Record, T> answer(T Record::*member, std::string_view wire) {
+  return {member, wire, {}, Change::Fixed};
 }
 
 template <class Record, class T>
@@ -75,7 +83,7 @@ constexpr bool names_are_unique() {
   });
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j)
-      if (wire[i] == wire[j] || column[i] == column[j]) return false;
+      if (wire[i] == wire[j] || (!column[i].empty() && column[i] == column[j])) return false;
   return true;
 }
 
