@@ -50,11 +50,18 @@ export function filterRmas(rmas: readonly RmaRecord[], searchText: string, statu
 
 export type RmaStatusCounts = Record<(typeof RMA_COUNTED_STATUSES)[number], number>;
 
+// The counts of each fetched list so far: a list that is still arriving grows in place, and only
+// the records that came since the last count are counted on.
+const COUNTED = new WeakMap<readonly RmaRecord[], { counted: number; counts: RmaStatusCounts }>();
+
 /** How many of all fetched RMAs carry each status; tabs and search never change these. */
 export function countRmasByStatus(rmas: readonly RmaRecord[]): RmaStatusCounts {
-  const counts = { ACTIVE: 0, USED: 0, EXPIRED: 0, CANCELLED: 0 };
-  for (const rma of rmas) {
-    if (Object.hasOwn(counts, rma.status)) counts[rma.status] += 1;
+  const before = COUNTED.get(rmas);
+  const counts = before ? { ...before.counts } : { ACTIVE: 0, USED: 0, EXPIRED: 0, CANCELLED: 0 };
+  for (let index = before?.counted ?? 0; index < rmas.length; index += 1) {
+    const status = rmas[index].status;
+    if (Object.hasOwn(counts, status)) counts[status as keyof RmaStatusCounts] += 1;
   }
+  COUNTED.set(rmas, { counted: rmas.length, counts: { ...counts } });
   return counts;
 }
