@@ -20,7 +20,8 @@ const MOST_LAYERS = 16;
  */
 export class CardTurns {
   private constructor(
-    private readonly own: Map<string, CardTurn>,
+    /** Turns of the cards this list added: their places in `clock`'s entrance, or whole turns. */
+    private readonly own: Map<string, CardTurn> | { places: Map<string, number>; clock: EntranceClock },
     private readonly below: CardTurns | null,
     private readonly layers: number,
     /** Whether only keys of the list holds turns here; a narrowed list keeps those of the wider one. */
@@ -33,7 +34,10 @@ export class CardTurns {
 
   /** The turn of the card with `key`, for a key of the list these turns were made for. */
   get(key: string): CardTurn | undefined {
-    return this.own.get(key) ?? this.below?.get(key);
+    const own = this.own;
+    if (own instanceof Map) return own.get(key) ?? this.below?.get(key);
+    const turn = own.places.get(key);
+    return turn === undefined ? this.below?.get(key) : { clock: own.clock, turn };
   }
 
   /** The turns of `items`, the list that follows `before` (whose turns these are) as `lineage` says. */
@@ -49,11 +53,12 @@ export class CardTurns {
       return before.length === items.length ? this : new CardTurns(this.own, this.below, this.layers, false);
     }
     if (lineage.kind === "widened" && this.layers < MOST_LAYERS) {
-      const own = new Map<string, CardTurn>();
+      // One entrance for all the cards added: a place per card, not an object.
+      const places = new Map<string, number>();
       lineage.from.forEach((from, index) => {
-        if (from < 0) own.set(getKey(items[index]), { clock, turn: index });
+        if (from < 0) places.set(getKey(items[index]), index);
       });
-      return new CardTurns(own, this, this.layers + 1, this.exact);
+      return new CardTurns({ places, clock }, this, this.layers + 1, this.exact);
     }
     // Taken card by card, as the list that came before holds them.
     const wasBefore = this.exact ? null : new Set(before.map(getKey));
