@@ -10,7 +10,8 @@ interface Found {
   needle: string;
   tab: string;
   records: readonly RmaRecord[];
-  places: Int32Array;
+  /** The place of each record found in `rmas`; null when every record of the first `seen` was found. */
+  places: Int32Array | null;
 }
 
 // Answers kept for the searches typed last, so that a backspace back to one of them finds its
@@ -55,28 +56,27 @@ export class RmaSearch {
   }
 
   private search(rmas: readonly RmaRecord[], version: number, needle: string, tab: string): Found {
+    const found = { rmas, version, seen: rmas.length, needle, tab };
+    // No search and no tab: the whole list, with no test per record.
+    if (needle === "" && tab === "") return { ...found, records: rmas.slice(), places: null };
     const haystacks = needle === "" ? [] : haystacksOf(rmas);
     const matches = needle === "" ? null : rmaMatchFor(needle);
-    const passes = (index: number) => {
-      const rma = rmas[index];
-      return (tab === "" || rma.status === tab) && (matches === null || matches(haystacks[index], rma));
-    };
-    const records: RmaRecord[] = [];
-    const places: number[] = [];
-    const take = (index: number) => {
-      if (!passes(index)) return;
-      records.push(rmas[index]);
-      places.push(index);
-    };
     // Records found by a search this one narrows, over the same list: only they can pass it.
     const wider = this.wider(rmas, needle, tab);
-    let from = 0;
-    if (wider) {
-      for (const place of wider.places) take(place);
-      from = wider.seen;
-    }
+    const from = wider ? wider.seen : 0;
+    const widerCount = wider ? (wider.places?.length ?? wider.seen) : 0;
+    const records: RmaRecord[] = [];
+    const places = new Int32Array(widerCount + rmas.length - from);
+    const take = (index: number) => {
+      const rma = rmas[index];
+      if ((tab !== "" && rma.status !== tab) || (matches !== null && !matches(haystacks[index], rma))) return;
+      places[records.length] = index;
+      records.push(rma);
+    };
+    if (wider?.places) for (const place of wider.places) take(place);
+    else for (let index = 0; index < widerCount; index += 1) take(index);
     for (let index = from; index < rmas.length; index += 1) take(index);
-    return { rmas, version, seen: rmas.length, needle, tab, records, places: Int32Array.from(places) };
+    return { ...found, records, places: places.slice(0, records.length) };
   }
 
   /** The latest kept answer over `rmas` whose every pass this search's passes. */
@@ -110,7 +110,12 @@ export class RmaSearch {
 
 /** Whether two answers over the same list found the same records. */
 function sameRecords(a: Found, b: Found): boolean {
-  if (a.rmas !== b.rmas || a.places.length !== b.places.length) return false;
-  for (let i = 0; i < a.places.length; i += 1) if (a.places[i] !== b.places[i]) return false;
+  if (a.rmas !== b.rmas || a.records.length !== b.records.length) return false;
+  if (a.places === null && b.places === null) return true;
+  for (let i = 0; i < a.records.length; i += 1) if (placeOf(a, i) !== placeOf(b, i)) return false;
   return true;
+}
+
+function placeOf(found: Found, index: number): number {
+  return found.places === null ? index : found.places[index];
 }

@@ -26,6 +26,8 @@ const RUNS: Array<[string, Item[][]]> = [
   ["growing as records arrive", [ALL.slice(0, 10), ALL.slice(0, 25), ALL.slice(0, 25), ALL.slice(0, 40), ALL]],
   ["new cards before the old ones", [ALL.slice(30), ALL, [{ id: 99 }, ...ALL.slice(30)]]],
   ["the same list many times widened", Array.from({ length: 40 }, (_, n) => ALL.slice(0, n + 10))],
+  ["more lists than entrances are kept for", Array.from({ length: 150 }, (_, n) => (n % 2 === 0 ? ALL : pick((id) => id % 7 !== n % 7)))],
+  ["new objects with the keys of the list before", [ALL, ALL.map(({ id }) => ({ id })), pick((id) => id > 20).map(({ id }) => ({ id }))]],
 ];
 
 describe("CardTurns", () => {
@@ -38,8 +40,8 @@ describe("CardTurns", () => {
       reference = byCard(reference, items, clock);
       turns = turns.next(before, items, lineageOf(before, items), keyOf, clock);
       before = items;
-      for (const item of items) {
-        const got = turns.get(keyOf(item));
+      for (const [index, item] of items.entries()) {
+        const got = turns.at(index);
         const expected = reference.get(keyOf(item))!;
         expect(got?.clock, `list ${step}, card ${item.id}: entrance`).toBe(expected.clock);
         expect(got?.turn, `list ${step}, card ${item.id}: turn`).toBe(expected.turn);

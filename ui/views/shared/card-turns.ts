@@ -7,37 +7,31 @@ export interface CardTurn {
   turn: number;
 }
 
-// Layers a run of lists that each added cards may stack before they are made one map again:
-// a card's lookup walks them all, and each keeps the map of the cards its list added.
-const MOST_LAYERS = 16;
+// Entrances the turns may name before the ones no card names any more are dropped.
+const MOST_CLOCKS = 64;
 
 /**
- * The entrance turn of every card of a windowed list, by card key. A card that was in the
- * list before keeps the turn it had there; one new to the list takes its place in the new
- * list's entrance. A new list related to the one before (see `Lineage`) is answered without
- * a lookup per card: a list narrowed from the one before takes its turns as they are, one
- * widened from it adds a layer holding only the cards it added.
+ * The entrance turn of every card of a windowed list, by its place in the list. A card that
+ * was in the list before keeps the turn it had there; one new to the list takes its place in
+ * the new list's entrance. Held as two typed arrays: a new list related to the one before (see
+ * `Lineage`) copies the turns of the cards it keeps from their old places, with no key and no
+ * map read per card; only an unrelated list looks its cards up by key.
  */
 export class CardTurns {
   private constructor(
-    /** Turns of the cards this list added: their places in `clock`'s entrance, or whole turns. */
-    private readonly own: Map<string, CardTurn> | { places: Map<string, number>; clock: EntranceClock },
-    private readonly below: CardTurns | null,
-    private readonly layers: number,
-    /** Whether only keys of the list holds turns here; a narrowed list keeps those of the wider one. */
-    private readonly exact: boolean,
+    private readonly clocks: readonly EntranceClock[],
+    /** Per card: its entrance, as an index into `clocks`, and its turn there. */
+    private readonly clockAt: Int32Array,
+    private readonly turnAt: Int32Array,
   ) {}
 
   static none(): CardTurns {
-    return new CardTurns(new Map(), null, 1, true);
+    return new CardTurns([], new Int32Array(0), new Int32Array(0));
   }
 
-  /** The turn of the card with `key`, for a key of the list these turns were made for. */
-  get(key: string): CardTurn | undefined {
-    const own = this.own;
-    if (own instanceof Map) return own.get(key) ?? this.below?.get(key);
-    const turn = own.places.get(key);
-    return turn === undefined ? this.below?.get(key) : { clock: own.clock, turn };
+  /** The turn of the card at `index` of the list these turns were made for. */
+  at(index: number): CardTurn {
+    return { clock: this.clocks[this.clockAt[index]], turn: this.turnAt[index] };
   }
 
   /** The turns of `items`, the list that follows `before` (whose turns these are) as `lineage` says. */
@@ -49,25 +43,40 @@ export class CardTurns {
     clock: EntranceClock,
   ): CardTurns {
     if (lineage.kind === "same") return this;
-    if (lineage.kind === "narrowed") {
-      return before.length === items.length ? this : new CardTurns(this.own, this.below, this.layers, false);
+    const from = lineage.kind === "other" ? placesByKey(before, items, getKey) : lineage.from;
+    const clocks = this.clocks.includes(clock) ? [...this.clocks] : [...this.clocks, clock];
+    const own = clocks.indexOf(clock);
+    const clockAt = new Int32Array(items.length);
+    const turnAt = new Int32Array(items.length);
+    for (let index = 0; index < items.length; index += 1) {
+      const place = from[index];
+      if (place >= 0) {
+        clockAt[index] = this.clockAt[place];
+        turnAt[index] = this.turnAt[place];
+      } else {
+        clockAt[index] = own;
+        turnAt[index] = index;
+      }
     }
-    if (lineage.kind === "widened" && this.layers < MOST_LAYERS) {
-      // One entrance for all the cards added: a place per card, not an object.
-      const places = new Map<string, number>();
-      lineage.from.forEach((from, index) => {
-        if (from < 0) places.set(getKey(items[index]), index);
-      });
-      return new CardTurns({ places, clock }, this, this.layers + 1, this.exact);
-    }
-    // Taken card by card, as the list that came before holds them.
-    const wasBefore = this.exact ? null : new Set(before.map(getKey));
-    const own = new Map<string, CardTurn>();
-    items.forEach((item, index) => {
-      const key = getKey(item);
-      const kept = wasBefore === null || wasBefore.has(key) ? this.get(key) : undefined;
-      own.set(key, kept ?? { clock, turn: index });
-    });
-    return new CardTurns(own, null, 1, true);
+    return clocks.length > MOST_CLOCKS ? CardTurns.withClocksInUse(clocks, clockAt, turnAt) : new CardTurns(clocks, clockAt, turnAt);
   }
+
+  /** The turns with only the entrances some card still belongs to. */
+  private static withClocksInUse(clocks: readonly EntranceClock[], clockAt: Int32Array, turnAt: Int32Array): CardTurns {
+    const renamed = new Int32Array(clocks.length).fill(-1);
+    const kept: EntranceClock[] = [];
+    for (let index = 0; index < clockAt.length; index += 1) {
+      const old = clockAt[index];
+      if (renamed[old] < 0) renamed[old] = kept.push(clocks[old]) - 1;
+      clockAt[index] = renamed[old];
+    }
+    return new CardTurns(kept, clockAt, turnAt);
+  }
+}
+
+/** The place in `before` of each item of `items` with the same key, or -1. */
+function placesByKey<Item>(before: readonly Item[], items: readonly Item[], getKey: (item: Item) => string): Int32Array {
+  const places = new Map<string, number>();
+  before.forEach((item, index) => places.set(getKey(item), index));
+  return Int32Array.from(items, (item) => places.get(getKey(item)) ?? -1);
 }

@@ -70,10 +70,10 @@ export class ListWindow<Item> {
     // and not for the cards the list before held, whose heights its layout has.
     const from = alike && (lineage?.kind === "narrowed" || lineage?.kind === "widened") ? lineage.from : null;
     const otherwise = this.measuredOtherwise(estimatedHeight);
-    for (let index = 0; index < items.length; index += 1) {
+    // Unless a card measured otherwise, every card is at the estimate, kept or not.
+    for (let index = 0; otherwise && index < items.length; index += 1) {
       const place = from ? from[index] : -1;
-      if (place >= 0) heights[index] = before!.layout.height(place);
-      else if (otherwise) heights[index] = this.measured.get(getKey(items[index])) ?? estimatedHeight;
+      heights[index] = place >= 0 ? before!.layout.height(place) : (this.measured.get(getKey(items[index])) ?? estimatedHeight);
     }
     const layout = new ListLayout(heights, gap);
     this.laidOut = { items, layout, estimatedHeight, gap };

@@ -78,7 +78,7 @@ export function WindowedList<Item>({
   if (range !== null) {
     const now = animationNow();
     const clocks = new Set<EntranceClock>();
-    for (let index = range.first; index <= range.last; index += 1) clocks.add(turnOf.get(getKey(items[index]))!.clock);
+    for (let index = range.first; index <= range.last; index += 1) clocks.add(turnOf.at(index).clock);
     clocks.forEach((clock) => clock.drawing(now));
   }
 
@@ -98,7 +98,7 @@ export function WindowedList<Item>({
     for (let index = range.first; index <= range.last; index += 1) {
       const item = items[index];
       const key = getKey(item);
-      const { clock, turn } = turnOf.get(key)!;
+      const { clock, turn } = turnOf.at(index);
       cards.push(
         <div
           key={key}
