@@ -11,6 +11,7 @@
 #include "domain/codes.hpp"
 #include "store/counter_stats.hpp"
 #include "store/postgres/pg_rows.hpp"
+#include "store/postgres/pg_short_search.hpp"
 #include "store/record_keys.hpp"
 
 namespace kestrix::postgres {
@@ -284,11 +285,7 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
           read_return);
     }
   }
-  // Too short for trigrams: a plain scan, newest first, that stops at the limit.
-  return read_all<ReturnRecord>(
-      db_.query(RETURN_SELECT + "WHERE NOT deleted AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2", pattern,
-                limit),
-      read_return);
+  return search_newest_first(db_, pattern, limit);
 }
 
 std::vector<ReturnRecord> PgSession::list_returns_queue(std::string_view status, int limit) {
