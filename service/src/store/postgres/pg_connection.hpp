@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,10 @@ class Connection {
   Rows run(std::string_view sql, const std::vector<Param>& params);
   // Several statements without parameters (schema scripts).
   void exec_script(std::string_view sql);
+  // Runs `COPY … FROM STDIN` (`copy_sql`), sending what `fill` appends to its buffer (rows in
+  // COPY's text format) until it answers false. A `fill` that throws ends the COPY as failed,
+  // so the statement leaves no row behind, and the exception goes on. (pg_copy_in.cpp)
+  void copy_in(std::string_view copy_sql, const std::function<bool(std::string& buffer)>& fill);
 
   // False once the link to the server broke; such a connection is thrown away, not reused.
   bool healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK && !broken_; }
