@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/store.hpp"
@@ -92,6 +93,9 @@ class Connection {
     return run(sql, {param(args)...});
   }
   Rows run(std::string_view sql, const std::vector<Param>& params);
+  // As run(), for a statement asked for again and again: the server parses and plans it once
+  // per connection and keeps it under a name. (pg_prepared.cpp)
+  Rows run_prepared(const std::string& sql, const std::vector<Param>& params);
   // Several statements without parameters (schema scripts).
   void exec_script(std::string_view sql);
   // Runs `COPY … FROM STDIN` (`copy_sql`), sending what `fill` appends to its buffer (rows in
@@ -115,6 +119,7 @@ class Connection {
   PGconn* conn_ = nullptr;
   std::chrono::milliseconds deadline_;
   std::vector<std::string> secrets_;
+  std::unordered_map<std::string, std::string> prepared_;  // statement text → its name on the server
   bool broken_ = false;
 };
 
