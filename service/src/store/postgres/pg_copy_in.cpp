@@ -6,6 +6,7 @@ namespace kestrix::postgres {
 
 void Connection::copy_in(std::string_view copy_sql, const std::function<bool(std::string& buffer)>& fill) {
   if (!healthy()) fail_link("lost the database connection");
+  collect_deferred();
   // Started in one blocking step: a COPY's first answer is a state that the waiting of run()
   // would ask for again and again. Loads run with long deadlines, where blocking costs nothing.
   const std::string text(copy_sql);

@@ -6,6 +6,7 @@ namespace kestrix::postgres {
 
 Rows Connection::run_prepared(const std::string& sql, const std::vector<Param>& params) {
   if (!healthy()) fail_link("lost the database connection");
+  collect_deferred();
   auto found = prepared_.find(sql);
   if (found == prepared_.end()) {
     const std::string name = "kestrix_" + std::to_string(prepared_.size() + 1);
