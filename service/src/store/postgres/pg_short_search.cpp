@@ -10,10 +10,11 @@ namespace {
 
 // Ids read by the first slice: enough for the first page of a text found in one return of
 // fifty. Each further slice is SLICE_GROWTH times longer, up to LAST_SLICE_IDS, so a rare
-// text costs a handful of statements, each well inside the statement timeout.
+// text costs a dozen statements at a million returns, each well inside the statement timeout
+// even when its pages must come from disk (200,000 ids took 2 s so on a busy machine).
 constexpr std::int64_t FIRST_SLICE_IDS = 5000;
 constexpr std::int64_t SLICE_GROWTH = 4;
-constexpr std::int64_t LAST_SLICE_IDS = 200000;
+constexpr std::int64_t LAST_SLICE_IDS = 100000;
 
 // Each field on its own, so a text never matches across two. The "C" collation folds ASCII
 // letters only, as SQLite's lower() does, and spares the locale's case mapping of every text.
