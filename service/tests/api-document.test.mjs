@@ -52,14 +52,11 @@ test('every documented endpoint is routed (the answer check refuses any success 
     'GET /ravix/returns/{id}/history', 'GET /ravix/refunds/export', 'GET /ravix/openapi.json',
   ])
     assert.ok(operations.includes(expected), `${expected} is not in the document`);
-  // The two endpoints of the history and export work are documented ahead of their code.
-  const pending = new Set(['GET /ravix/returns/{id}/history', 'GET /ravix/refunds/export']);
   for (const op of operations) {
     const [method, template] = op.split(' ');
     const path = template.replace('/ravix', '').replaceAll(/\{[^}]+\}/g, '1');
     const res = await client(live.service)[{ GET: 'get', POST: 'post', PUT: 'put', DELETE: 'del' }[method]](path, undefined, { unchecked: true });
     const routed = !(res.status === 404 && res.json?.error === 'No such endpoint') && res.status !== 405;
-    if (pending.has(op)) continue;
     // /ravix/metrics is routed, but answers "No such endpoint" to a connection it does not serve.
     if (op === 'GET /ravix/metrics') continue;
     assert.ok(routed, `${op} is documented but the service answers ${res.status} ${res.text}`);

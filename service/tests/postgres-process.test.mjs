@@ -154,6 +154,9 @@ test('a SQLite database moves into PostgreSQL whole, and only into an empty one'
   try {
     const source = await startService({ dbPath, args: ['--seed-demo', '80'] });
     await returnAt(client(source), 'RESTOCKED', { customerName: 'Zoë Ångström' });
+    // Texts that the bulk copy's row format must carry through escaped.
+    await expectStatus(client(source).post('/returns', { ...NEW_RETURN, customerName: 'Tab\there \\N',
+      notes: 'line one\nline two\r\n\\ back\\slash \\N\ttab' }), 201);
     await expectStatus(client(source).del(`/returns/${(await returnAt(client(source), 'RMA_ISSUED')).ret.id}`), 200);
     await source.stop();
 
@@ -191,6 +194,63 @@ test('a SQLite database moves into PostgreSQL whole, and only into an empty one'
     assert.notEqual(again.status, 0);
     assert.match(again.stderr, /is not empty \(returns holds rows\); import only into an empty database/);
     assert.equal(pg.psql(db, 'SELECT (SELECT count(*) FROM returns), (SELECT count(*) FROM audit)'), counts);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('an import that fails leaves the database as empty as it was, with its indexes, ready for another', ONLY_ON_POSTGRES, async () => {
+  const pg = await sharedPostgres();
+  const dir = mkdtempSync(join(tmpdir(), 'kestrix-import-'));
+  const dbPath = join(dir, 'returns.db');
+  const broken = join(dir, 'broken.db');
+  try {
+    const source = await startService({ dbPath, args: ['--seed-demo', '40'] });
+    await source.stop();
+    // The last RMA points at a return that does not exist: found only once every row is copied.
+    const sqlite = (file, sql) => {
+      const res = spawnSync('sqlite3', [file, sql], { encoding: 'utf8' });
+      assert.equal(res.status, 0, res.stderr);
+      return res.stdout.trim();
+    };
+    sqlite(dbPath, `VACUUM INTO '${broken}'`);
+    sqlite(broken, 'UPDATE rmas SET return_id = 999999 WHERE id = (SELECT max(id) FROM rmas)');
+
+    const url = pg.createDatabase();
+    const db = url.slice(url.lastIndexOf('/') + 1);
+    const shape = () => pg.psql(db, "SELECT string_agg(indexname || ':' || indexdef, ';' ORDER BY indexname) FROM pg_indexes"
+      + " WHERE tablename IN ('returns', 'rmas', 'inspections', 'refunds', 'sequences', 'audit')")
+      + pg.psql(db, "SELECT string_agg(conname || ':' || contype::text || ':' || pg_get_constraintdef(oid), ';' ORDER BY conname) FROM pg_constraint"
+      + " WHERE conrelid::regclass::text IN ('returns', 'rmas', 'inspections', 'refunds', 'sequences', 'audit')")
+      + pg.psql(db, "SELECT string_agg(tgname || ':' || tgenabled::text, ';' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal");
+    const empty = 'SELECT (SELECT count(*) FROM returns) + (SELECT count(*) FROM rmas) + (SELECT count(*) FROM inspections)'
+      + ' + (SELECT count(*) FROM refunds) + (SELECT count(*) FROM sequences) + (SELECT count(*) FROM audit)'
+      + ' + (SELECT count(*) FROM counters) + (SELECT count(*) FROM counter_changes)';
+
+    const failed = run(['--db', url, '--import-from', `sqlite:${broken}`]);
+    assert.notEqual(failed.status, 0);
+    assert.match(failed.stderr, /rmas_return_id_fkey/);
+    assert.equal(pg.psql(db, empty), '0');
+    const left = shape();
+    assert.match(left, /returns_trigrams:/);
+    assert.match(left, /rmas_return_id_fkey:f:FOREIGN KEY/);
+
+    const imported = run(['--db', url, '--import-from', `sqlite:${dbPath}`]);
+    assert.equal(imported.status, 0, imported.stderr);
+    assert.equal(shape(), left, 'the same indexes, keys and triggers as before the copy');
+    assert.equal(pg.psql(db, 'SELECT count(*) FROM returns'), sqlite(dbPath, 'SELECT count(*) FROM returns'));
+    // The counters are those a count of the records gives.
+    const counted = pg.psql(db, "SELECT string_agg(name || '=' || v, ',' ORDER BY name) FROM (SELECT name, sum(value) AS v"
+      + ' FROM (SELECT name, value FROM counters UNION ALL SELECT name, delta FROM counter_changes) c'
+      + " WHERE name = 'returns' OR name LIKE 'returns.status.%' OR name LIKE 'inspections.grade.%'"
+      + " OR name LIKE 'refunds.net.%' GROUP BY name HAVING sum(value) <> 0) t");
+    const recounted = pg.psql(db, "SELECT string_agg(name || '=' || v, ',' ORDER BY name) FROM ("
+      + "SELECT 'returns' AS name, count(*) AS v FROM returns WHERE NOT deleted"
+      + " UNION ALL SELECT 'returns.status.' || status, count(*) FROM returns WHERE NOT deleted GROUP BY status"
+      + " UNION ALL SELECT 'inspections.grade.' || grade, count(*) FROM inspections GROUP BY grade"
+      + " UNION ALL SELECT 'refunds.net.' || status, sum(net_refund) FROM refunds GROUP BY status HAVING sum(net_refund) <> 0) t");
+    assert.ok(counted.includes('returns.status.'), counted);
+    assert.equal(counted, recounted);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

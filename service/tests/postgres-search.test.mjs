@@ -70,3 +70,20 @@ test('texts whose trigrams are common, rare or both find exactly the returns hol
     assert.deepEqual(found.map((r) => r.id), expected(q), `search for ${q}`);
   }
 });
+
+test('a short text is found across the whole table, newest first, wherever its matches lie', ONLY_ON_POSTGRES, async () => {
+  // Ids far apart, as in a table of a million returns: the search reads the table newest first
+  // in slices of ids and must carry on past slices that hold no match or a few.
+  const jump = (by) => pg.psql(db, `SELECT setval(pg_get_serial_sequence('returns', 'id'), (SELECT max(id) FROM returns) + ${by})`);
+  const matching = [];
+  const add = async (name) => (await expectStatus(api.post('/returns', { ...NEW_RETURN, customerName: name }), 201)).id;
+  for (let round = 0; round < 6; round++) {
+    for (let i = 0; i < 3; i++) matching.push(await add(`Kw Brook ${round}-${i}`));
+    jump(round === 0 ? 600_000 : 45_000 * round);
+    await add(`Brook ${round}`);
+  }
+  const gone = matching.splice(4, 1)[0];
+  await expectStatus(api.del(`/returns/${gone}`), 200);
+  const found = await expectStatus(api.get('/returns/search?q=KW'), 200);
+  assert.deepEqual(found.map((r) => r.id), [...matching].reverse());
+});

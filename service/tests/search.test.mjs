@@ -81,3 +81,38 @@ test('a text whose trigrams are common only among older returns still finds its 
     matching.slice(-100).reverse(),
   );
 });
+
+test('texts of one or two characters match within one field, folding ASCII case, the 100 newest first', async () => {
+  const matching = [];
+  for (let i = 0; i < 105; i++) matching.push((await create({ customerName: `Jq Moss ${i}` })).id);
+  // Newer returns that do not hold "jq": the search reads past them.
+  for (let i = 0; i < 20; i++) await create({ customerName: `Moss ${i}` });
+  assert.deepEqual((await search('qJ')).map((r) => r.id), []);
+  assert.deepEqual((await search('jQ')).map((r) => r.id), matching.slice(-100).reverse());
+
+  const rows = {
+    percent: await create({ customerName: 'Odd Cove', orderId: 'A%B' }),
+    underscore: await create({ customerName: 'Odd Cove', orderId: 'A_B' }),
+    // "xy" only when the name and the e-mail are read as one.
+    across: await create({ customerName: 'Pax', customerEmail: 'yo@pell.io' }),
+    accent: await create({ customerName: 'Tüll Ng' }),
+    tracking: await create({ customerName: 'Odd Cove' }),
+  };
+  await expectStatus(live.api.put(`/returns/${rows.tracking.id}`, { returnCarrier: 'UPS', returnTrackingNumber: '1ZWV7' }), 200);
+  const cases = [
+    ['%', ['percent']],
+    ['_', ['underscore']],
+    ['a%', ['percent']],
+    ['%b', ['percent']],
+    ['xy', []],
+    ['ü', ['accent']],
+    ['TÜ', []], // SQLite's lower() folds ASCII letters only; both stores answer alike
+    ['tü', ['accent']],
+    ['wV', ['tracking']],
+  ];
+  const ours = new Map(Object.entries(rows).map(([label, r]) => [r.id, label]));
+  for (const [q, expected] of cases) {
+    const found = (await search(q)).filter((r) => ours.has(r.id)).map((r) => ours.get(r.id));
+    assert.deepEqual(found, expected, `search for ${q}`);
+  }
+});

@@ -3,6 +3,7 @@
 // reads it into, and every request the interface sends must be one the document accepts. A
 // document or a model that drifts apart fails `tsc` (npm run typecheck, and the build).
 import type { components, operations } from "../api/generated/service-api";
+import type { HistoryEntry } from "./history";
 import type { InspectionRecord, RefundRecord, ReturnRecord, RmaRecord } from "./records";
 import type {
   InspectionCreateRequest,
@@ -34,6 +35,7 @@ export type AnswersFitTheModel = [
   Fits<Schemas["RmaStats"], RmaStats>,
   Fits<Schemas["RefundStats"], RefundStats>,
   Fits<Schemas["InspectionStats"], InspectionStats>,
+  Fits<Schemas["HistoryEntry"], HistoryEntry>,
 ];
 
 export type RequestsFitTheDocument = [

@@ -33,6 +33,18 @@ describe("countRmasByStatus", () => {
     expect(countRmasByStatus(rmas)).toEqual({ ACTIVE: 2, USED: 1, EXPIRED: 1, CANCELLED: 0 });
   });
 
+  it("counts a list that grows in place as a fresh count of all of it would", () => {
+    const growing: RmaRecord[] = [];
+    for (const rma of rmas) {
+      growing.push(rma);
+      expect(countRmasByStatus(growing)).toEqual(countRmasByStatus([...growing]));
+    }
+    expect(countRmasByStatus(growing)).toEqual({ ACTIVE: 2, USED: 1, EXPIRED: 1, CANCELLED: 0 });
+    // The counts handed out are the caller's: changing them changes no later count.
+    countRmasByStatus(growing).ACTIVE = 99;
+    expect(countRmasByStatus(growing).ACTIVE).toBe(2);
+  });
+
   it("counts nothing for an odd code named like an object property", () => {
     expect(countRmasByStatus([{ status: "toString" }] as unknown as RmaRecord[])).toEqual({
       ACTIVE: 0,

@@ -111,6 +111,38 @@ describe("RmasView while the list arrives", () => {
     expect(loadingSpinner()).not.toBeInTheDocument();
   });
 
+  it("narrows, widens on backspace and takes in records that arrive between keystrokes", async () => {
+    const answer = arrivingAnswer();
+    fakeService(request, { "GET /rmas": answer.answer });
+    const user = userEvent.setup();
+    render(<RmasView />);
+    await answer.arrive(anRma(1, { returnTrackingNumber: "1Z-AB" }), anRma(2, { returnTrackingNumber: "1Z-CD" }), anRma(3));
+    await screen.findAllByTestId("rma-card");
+    const field = screen.getByPlaceholderText("Search by RMA number or tracking...");
+
+    await user.type(field, "1z-");
+    await waitFor(() => expect(numbers()).toEqual(["RMA-2026-000001", "RMA-2026-000002"]));
+    await user.type(field, "a");
+    await waitFor(() => expect(numbers()).toEqual(["RMA-2026-000001"]));
+
+    // Records that arrive while the text is narrowed are searched too.
+    await answer.arrive(anRma(4, { returnTrackingNumber: "1z-ax" }), anRma(5, { returnTrackingNumber: "1z-b" }));
+    await waitFor(() => expect(numbers()).toEqual(["RMA-2026-000001", "RMA-2026-000004"]));
+
+    // A backspace finds again what the shorter text finds in the whole list so far.
+    await user.type(field, "{Backspace}");
+    await waitFor(() =>
+      expect(numbers()).toEqual(["RMA-2026-000001", "RMA-2026-000002", "RMA-2026-000004", "RMA-2026-000005"]),
+    );
+    await user.clear(field);
+    await waitFor(() => expect(numbers()).toHaveLength(5));
+    await answer.end();
+    await user.type(field, "00000");
+    await waitFor(() => expect(numbers()).toHaveLength(5));
+    await user.type(field, "3");
+    await waitFor(() => expect(numbers()).toEqual(["RMA-2026-000003"]));
+  });
+
   it("keeps the last whole list when a reload is cut after its first cards, and says the service cannot be reached", async () => {
     const first = [anRma(1), anRma(2, { status: "USED" })];
     const reload = arrivingAnswer();

@@ -6,7 +6,8 @@ import { RmaCard } from "./rma-card";
 import { RmaCountTiles } from "./rma-count-tiles";
 import { RmaDetails } from "./rma-details";
 import { daysLeft } from "./rma-days-left";
-import { countRmasByStatus, filterRmas } from "./rma-filter";
+import { countRmasByStatus } from "./rma-filter";
+import { RmaSearch } from "./rma-search";
 import { RmaReceiveForm } from "./rma-receive-form";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
@@ -49,7 +50,13 @@ export function RmasView() {
   // A new filtered list only when its inputs change: the windowed list staggers the cards of
   // each new list, and the filter over a long list is the costliest step of a drawing.
   // An arriving list grows in place: `version` tells its drawings apart.
-  const filtered = useMemo(() => filterRmas(rmas, searchText, statusTab), [rmas, version, searchText, statusTab]);
+  // The search narrows its last answer as the text grows, and hands back the very array when
+  // the records found are those found before: the list below then keeps its layout.
+  const [search] = useState(() => new RmaSearch());
+  const filtered = useMemo(
+    () => search.find(rmas, version, searchText, statusTab),
+    [search, rmas, version, searchText, statusTab],
+  );
   const counts = useMemo(() => countRmasByStatus(rmas), [rmas, version]);
   // The cards enter once per list, search and tab, not again each time more records arrive.
   const entranceKey = useMemo(() => ({}), [rmas, searchText, statusTab]);

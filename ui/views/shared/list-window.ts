@@ -1,5 +1,6 @@
 import { flushSync } from "react-dom";
 import { cardsInView, ListLayout, sameRange, scrollShiftFor, type CardRange } from "./list-layout";
+import { lineageOf, type Lineage } from "./list-lineage";
 
 // Cards kept beyond each edge of the viewport: enough for the wheel not to uncover an empty
 // band, and for Tab to reach the next card's button, which the browser then scrolls into view.
@@ -42,20 +43,41 @@ export class ListWindow<Item> {
   private viewportRead = false;
   /** Cards drawn beyond the window's edges so that Tab finds the next control; scrolling clears them. */
   private readonly reach = { before: 0, after: 0 };
+  /** The last list laid out, and how; a new list takes the heights of the cards it keeps from it. */
+  private laidOut: { items: readonly Item[]; layout: ListLayout; estimatedHeight: number; gap: number } | null = null;
+  private lastLineage: { before: readonly Item[]; after: readonly Item[]; lineage: Lineage } | null = null;
 
   constructor(private readonly redraw: () => void) {}
 
+  /** How `after` stands to `before`; the layout and the cards' turns both ask, once per new list. */
+  lineage(before: readonly Item[], after: readonly Item[]): Lineage {
+    const last = this.lastLineage;
+    if (last && last.before === before && last.after === after) return last.lineage;
+    const lineage = lineageOf(before, after);
+    this.lastLineage = { before, after, lineage };
+    return lineage;
+  }
+
   /** Every card at its measured height, or the estimate for those never drawn. */
   layoutOf(items: readonly Item[], getKey: (item: Item) => string, estimatedHeight: number, gap: number): ListLayout {
+    const before = this.laidOut;
+    const alike = before !== null && before.estimatedHeight === estimatedHeight && before.gap === gap;
+    const lineage = alike ? this.lineage(before.items, items) : null;
+    if (alike && lineage?.kind === "same") return before.layout;
     const heights = new Float64Array(items.length).fill(estimatedHeight);
     // Looking every card up costs a key and a map read per card, a good part of a keystroke's
-    // search over a million RMAs: it is needed only when a card measured otherwise than estimated.
-    if (this.measuredOtherwise(estimatedHeight)) {
-      for (let index = 0; index < items.length; index += 1) {
-        heights[index] = this.measured.get(getKey(items[index])) ?? estimatedHeight;
-      }
+    // search over a million RMAs: it is needed only when a card measured otherwise than estimated,
+    // and not for the cards the list before held, whose heights its layout has.
+    const from = alike && (lineage?.kind === "narrowed" || lineage?.kind === "widened") ? lineage.from : null;
+    const otherwise = this.measuredOtherwise(estimatedHeight);
+    // Unless a card measured otherwise, every card is at the estimate, kept or not.
+    for (let index = 0; otherwise && index < items.length; index += 1) {
+      const place = from ? from[index] : -1;
+      heights[index] = place >= 0 ? before!.layout.height(place) : (this.measured.get(getKey(items[index])) ?? estimatedHeight);
     }
-    return new ListLayout(heights, gap);
+    const layout = new ListLayout(heights, gap);
+    this.laidOut = { items, layout, estimatedHeight, gap };
+    return layout;
   }
 
   private measuredOtherwise(estimatedHeight: number): boolean {

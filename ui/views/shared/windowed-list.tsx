@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type ReactNode, type RefObject } from "react";
 import { ListEntrance } from "./card-entrance";
 import { animationNow, EntranceClock } from "./entrance-clock";
+import { CardTurns } from "./card-turns";
 import { ListWindow } from "./list-window";
 import type { RecordId } from "../../model";
 
@@ -38,12 +39,6 @@ export interface WindowedListProps<Item> {
   entranceKey?: unknown;
 }
 
-/** The entrance a card belongs to, and its place in it. */
-interface CardTurn {
-  clock: EntranceClock;
-  turn: number;
-}
-
 /**
  * A list that keeps only the cards in and near the viewport in the document, measuring each
  * card as drawn so cards of any height line up, while the scroll bar spans the whole list.
@@ -69,24 +64,21 @@ export function WindowedList<Item>({
   // Each new list (a load, a search, a tab) enters anew, from its first drawing with cards;
   // the cards it keeps from the list before stay in that list's entrance. A list that grows as
   // its records arrive (the same `entranceKey`) keeps its one entrance for the cards that join.
-  const turns = useRef(new Map<string, CardTurn>());
+  const turns = useRef({ items: [] as readonly Item[], turns: CardTurns.none() });
   const entrance = useRef<{ key: unknown; clock: EntranceClock } | null>(null);
   const turnOf = useMemo(() => {
     const growing = entranceKey !== undefined && entrance.current?.key === entranceKey;
     const clock = growing ? entrance.current!.clock : new EntranceClock();
     entrance.current = { key: entranceKey, clock };
-    const next = new Map<string, CardTurn>();
-    items.forEach((item, index) => {
-      const key = getKey(item);
-      next.set(key, turns.current.get(key) ?? { clock, turn: index });
-    });
-    turns.current = next;
+    const before = turns.current;
+    const next = before.turns.next(before.items, items, listWindow.lineage(before.items, items), getKey, clock);
+    turns.current = { items, turns: next };
     return next;
-  }, [items, getKey, entranceKey]);
+  }, [listWindow, items, getKey, entranceKey]);
   if (range !== null) {
     const now = animationNow();
     const clocks = new Set<EntranceClock>();
-    for (let index = range.first; index <= range.last; index += 1) clocks.add(turnOf.get(getKey(items[index]))!.clock);
+    for (let index = range.first; index <= range.last; index += 1) clocks.add(turnOf.at(index).clock);
     clocks.forEach((clock) => clock.drawing(now));
   }
 
@@ -106,7 +98,7 @@ export function WindowedList<Item>({
     for (let index = range.first; index <= range.last; index += 1) {
       const item = items[index];
       const key = getKey(item);
-      const { clock, turn } = turnOf.get(key)!;
+      const { clock, turn } = turnOf.at(index);
       cards.push(
         <div
           key={key}

@@ -182,8 +182,24 @@ PGresult* Connection::wait_for_result(std::string_view sql) {
   return last;
 }
 
+void Connection::send_deferred(std::string_view sql) {
+  if (!healthy()) fail_link("lost the database connection");
+  collect_deferred();
+  const std::string text(sql);
+  if (!PQsendQuery(conn_, text.c_str()))
+    fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));
+  deferred_ = true;
+}
+
+void Connection::collect_deferred() {
+  if (!deferred_) return;
+  deferred_ = false;
+  checked(wait_for_result("a deferred COMMIT"));
+}
+
 Rows Connection::run(std::string_view sql, const std::vector<Param>& params) {
   if (!healthy()) fail_link("lost the database connection");
+  collect_deferred();
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
@@ -196,6 +212,7 @@ Rows Connection::run(std::string_view sql, const std::vector<Param>& params) {
 
 void Connection::exec_script(std::string_view sql) {
   if (!healthy()) fail_link("lost the database connection");
+  collect_deferred();
   const std::string text(sql);
   if (!PQsendQuery(conn_, text.c_str()))
     fail_link(std::string("lost the database connection: ") + PQerrorMessage(conn_));

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/store.hpp"
@@ -96,18 +98,31 @@ class Connection {
     return run(sql, {param(args)...});
   }
   Rows run(std::string_view sql, const std::vector<Param>& params);
+  // As run(), for a statement asked for again and again: the server parses and plans it once
+  // per connection and keeps it under a name. (pg_prepared.cpp)
+  Rows run_prepared(const std::string& sql, const std::vector<Param>& params);
   // Several statements without parameters (schema scripts).
   void exec_script(std::string_view sql);
+  // Runs `COPY … FROM STDIN` (`copy_sql`), sending what `fill` appends to its buffer (rows in
+  // COPY's text format) until it answers false. A `fill` that throws ends the COPY as failed,
+  // so the statement leaves no row behind, and the exception goes on. (pg_copy_in.cpp)
+  void copy_in(std::string_view copy_sql, const std::function<bool(std::string& buffer)>& fill);
 
   // False once the link to the server broke; such a connection is thrown away, not reused.
   bool healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK && !broken_; }
-  bool in_transaction() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+  // A deferred COMMIT in flight ends the transaction: the connection is as good as idle.
+  bool in_transaction() const { return conn_ && !deferred_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+  // Sends `sql` (the COMMIT that ends a read) without waiting for its answer, which the next
+  // statement on this connection collects first: the desk's answer need not wait for it.
+  void send_deferred(std::string_view sql);
   void set_deadline(std::chrono::milliseconds d) { deadline_ = d; }
   // Marks the connection unfit for reuse and throws StoreUnavailable with `why`.
   [[noreturn]] void give_up(const std::string& why) { fail_link(why); }
 
  private:
   PGresult* wait_for_result(std::string_view sql);
+  // Takes the answer to a deferred statement, failing as that statement would have.
+  void collect_deferred();
   // The rows of a result, or the failure it reports as the fitting StoreError.
   Rows checked(PGresult* result);
   [[noreturn]] void fail_link(const std::string& what);
@@ -115,7 +130,9 @@ class Connection {
   PGconn* conn_ = nullptr;
   std::chrono::milliseconds deadline_;
   std::vector<std::string> secrets_;
+  std::unordered_map<std::string, std::string> prepared_;  // statement text → its name on the server
   bool broken_ = false;
+  bool deferred_ = false;
 };
 
 // The URL fit for messages: user, host, port and database, never the password.

@@ -4,10 +4,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/postgres/pg_connection.hpp"
+#include "store/postgres/pg_copy_text.hpp"
+#include "store/postgres/pg_deferred_indexes.hpp"
 #include "store/postgres/pg_schema.hpp"
 #include "store/postgres/pg_store.hpp"
 
@@ -16,13 +20,13 @@ namespace kestrix {
 namespace {
 
 using postgres::Connection;
-using postgres::Param;
 
 // Parents before children, so every reference finds its row.
 constexpr std::array<const char*, 6> TABLES = {"returns", "rmas", "inspections", "refunds", "sequences", "audit"};
 constexpr std::array<const char*, 5> WITH_IDS = {"returns", "rmas", "inspections", "refunds", "audit"};
-// Rows per INSERT: fewer round trips, well under the limit of 65535 parameters.
-constexpr int ROWS_PER_INSERT = 500;
+// Bytes handed to the server at a time: large enough that the calls cost nothing beside the
+// rows, small enough to stay a passing buffer.
+constexpr std::size_t COPY_PIECE_BYTES = 256 * 1024;
 
 struct Source {
   sqlite3* db = nullptr;
@@ -78,33 +82,22 @@ void copy_table(const Source& src, Connection& pg, const std::string& table) {
     src.fail(table);
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(st, &sqlite3_finalize);
   const int n = static_cast<int>(shared.size());
-  std::vector<Param> params;
-  auto flush = [&] {
-    if (params.empty()) return;
-    std::string sql = "INSERT INTO " + table + " (" + list + ") VALUES ";
-    for (std::size_t row = 0; row < params.size() / static_cast<std::size_t>(n); ++row) {
-      sql += row ? ",(" : "(";
-      for (int c = 0; c < n; ++c) sql += (c ? ",$" : "$") + std::to_string(row * static_cast<std::size_t>(n) + c + 1);
-      sql += ")";
+  pg.copy_in("COPY " + table + " (" + list + ") FROM STDIN", [&](std::string& rows) {
+    int rc = SQLITE_ROW;
+    while (rows.size() < COPY_PIECE_BYTES && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      for (int c = 0; c < n; ++c) {
+        // Integers, texts and SQLite's 0/1 flags all read as PostgreSQL's text input.
+        std::optional<std::string_view> value;
+        if (sqlite3_column_type(st, c) != SQLITE_NULL)
+          value.emplace(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                        static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+        postgres::append_copy_field(rows, value, c == 0);
+      }
+      postgres::end_copy_row(rows);
     }
-    pg.run(sql, params);
-    params.clear();
-  };
-  int rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    for (int c = 0; c < n; ++c) {
-      // Integers, texts and SQLite's 0/1 flags all read as PostgreSQL's text input.
-      if (sqlite3_column_type(st, c) == SQLITE_NULL)
-        params.emplace_back(std::nullopt);
-      else
-        params.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                         static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
-    }
-    if (++rows % ROWS_PER_INSERT == 0) flush();
-  }
-  if (rc != SQLITE_DONE) src.fail(table);
-  flush();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) src.fail(table);
+    return rc == SQLITE_ROW;
+  });
 }
 
 std::int64_t target_count(Connection& pg, const std::string& table) {
@@ -125,10 +118,13 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
   postgres::PgStore store(target_url);
   postgres::ConnectSettings settings{target_url, std::chrono::hours(4)};
   Connection pg(settings);
-  pg.exec_script("BEGIN; SET LOCAL statement_timeout = 0");
+  // Index builds sort in memory up to maintenance_work_mem; the default 64 MB spills a million
+  // returns' trigrams to disk.
+  pg.exec_script("BEGIN; SET LOCAL statement_timeout = 0; SET LOCAL maintenance_work_mem = '256MB'");
   try {
-    // No instance may write while the copy runs; a running one waits, then sees the result.
-    pg.exec_script("LOCK TABLE returns, rmas, inspections, refunds, sequences, audit IN EXCLUSIVE MODE");
+    // No instance may read or write while the copy runs (its indexes are set aside meanwhile);
+    // a running one waits, then sees the result.
+    pg.exec_script("LOCK TABLE returns, rmas, inspections, refunds, sequences, audit IN ACCESS EXCLUSIVE MODE");
     for (const char* table : TABLES)
       if (target_count(pg, table) > 0)
         throw StoreError("the target database " + postgres::describe_url(target_url) + " is not empty (" + table +
@@ -137,7 +133,9 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
     // only slow the copy (and the audit's guards have nothing to guard in a new database).
     // Switched off inside this transaction alone.
     for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER USER");
+    const auto indexes = postgres::DeferredIndexes::drop(pg, {TABLES.begin(), TABLES.end()});
     for (const char* table : TABLES) copy_table(src, pg, table);
+    indexes.rebuild(pg);
     for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER USER");
     for (const char* table : TABLES) {
       const auto expected = src.count(table), got = target_count(pg, table);

@@ -299,9 +299,22 @@ constexpr const char* SCHEMA_V3 = R"sql(
 ALTER TABLE audit ADD COLUMN desk_issuer TEXT, ADD COLUMN desk_serial TEXT, ADD COLUMN address TEXT;
 )sql";
 
+// The same trigrams, in one subquery for all five fields rather than one per field, and with
+// repeats left in (the index keeps each once): building the index over a million returns spent
+// most of its time starting those subqueries. Every return's set of trigrams stays as it was, so
+// the index built with the former definition still holds.
+constexpr const char* SCHEMA_V4 = R"sql(
+CREATE OR REPLACE FUNCTION returns_trigrams(rma TEXT, ord TEXT, name TEXT, email TEXT, tracking TEXT) RETURNS TEXT[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY(SELECT f.tag || substr(f.t, i, 3)
+               FROM (VALUES ('r', lower(rma)), ('o', lower(ord)), ('n', lower(name)), ('e', lower(email)),
+                            ('t', lower(tracking))) AS f(tag, t),
+                    generate_series(1, char_length(f.t) - 2) AS i);
+)sql";
+
 // A return's history and the desks of a refund are read by the return's id: without this index
 // each read walked the whole audit trail.
-constexpr const char* SCHEMA_V4 = R"sql(
+constexpr const char* SCHEMA_V5 = R"sql(
 CREATE INDEX IF NOT EXISTS audit_by_return ON audit(return_id, id);
 )sql";
 
@@ -315,6 +328,7 @@ constexpr Migration MIGRATIONS[] = {
     {2, SCHEMA_V2},
     {3, SCHEMA_V3},
     {4, SCHEMA_V4},
+    {5, SCHEMA_V5},
 };
 
 }  // namespace

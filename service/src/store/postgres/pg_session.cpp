@@ -11,6 +11,7 @@
 #include "domain/codes.hpp"
 #include "store/counter_stats.hpp"
 #include "store/postgres/pg_rows.hpp"
+#include "store/postgres/pg_short_search.hpp"
 #include "store/record_keys.hpp"
 
 namespace kestrix::postgres {
@@ -298,11 +299,7 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
           read_return);
     }
   }
-  // Too short for trigrams: a plain scan, newest first, that stops at the limit.
-  return read_all<ReturnRecord>(
-      db_.query(RETURN_SELECT + "WHERE NOT deleted AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2", pattern,
-                limit),
-      read_return);
+  return search_newest_first(db_, pattern, limit);
 }
 
 std::vector<ReturnRecord> PgSession::list_returns_queue(ReturnStatus status, int limit) {
@@ -347,7 +344,8 @@ namespace {
 
 // The counters whose names start with `prefix` or `other` (the folded totals plus the changes
 // not yet folded, in this transaction's snapshot), and under the name "#since" the count that
-// `since_sql` gives for $5: a statistics request is one round trip.
+// `since_sql` gives for $5: a statistics request is one round trip, to a statement prepared
+// once per connection.
 std::map<std::string, std::int64_t> counters(Connection& db, std::string_view prefix, std::string_view other = {},
                                              const char* since_sql = nullptr, Millis since = 0) {
   auto upper = [](std::string_view p) {
@@ -365,7 +363,7 @@ std::map<std::string, std::int64_t> counters(Connection& db, std::string_view pr
     sql += std::string(" UNION ALL SELECT '#since', (") + since_sql + ")";
     params.push_back(param(since));
   }
-  auto rows = db.run(sql, params);
+  auto rows = db.run_prepared(sql, params);
   std::map<std::string, std::int64_t> out;
   for (int i = 0; i < rows.size(); ++i) out.emplace(rows.text(i, 0), rows.integer(i, 1));
   return out;
@@ -397,7 +395,8 @@ InspectionStats PgSession::inspection_stats(Millis day_start) {
 }
 
 std::optional<Millis> PgSession::earliest_active_rma_expiry() {
-  return db_.query("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'").optional_integer(0, 0);
+  // Asked before every read: prepared once per connection.
+  return db_.run_prepared("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'", {}).optional_integer(0, 0);
 }
 
 void PgSession::check_writable() {

@@ -110,7 +110,9 @@ void PgStore::read(const std::function<void(StoreSession&)>& fn) {
   try {
     PgSession session(*c, false);
     fn(session);
-    c->exec_script("COMMIT");
+    // A read-only transaction has nothing to make durable: its COMMIT's answer is collected by
+    // the connection's next user, one round trip fewer before the desk's answer.
+    c->send_deferred("COMMIT");
   } catch (...) {
     roll_back(*c);
     release(std::move(c));
