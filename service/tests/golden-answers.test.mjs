@@ -127,7 +127,13 @@ async function exchanges() {
   }
 }
 
-test('every endpoint answers the demo data with the recorded bytes', async () => {
+// libfaketime cannot be preloaded into a sanitizer build (its runtime must come first and then
+// recurses into the faked clock), so those passes leave the bytes to the plain passes.
+const clockCannotBeFrozen = process.env.KESTRIX_SANITIZER
+  ? 'the sanitizer build takes no preloaded clock; the plain passes compare the bytes'
+  : false;
+
+test('every endpoint answers the demo data with the recorded bytes', { skip: clockCannotBeFrozen }, async () => {
   const answers = await exchanges();
   const text = `${JSON.stringify(answers, null, 1)}\n`;
   if (process.env.KESTRIX_GOLDEN_WRITE === '1') {
