@@ -105,6 +105,10 @@ async function* script(ask) {
   // Reads after the actions.
   yield* ['/returns', '/returns/today', '/returns/stats', '/rmas', '/rmas/stats', '/inspections', '/inspections/stats',
     '/refunds', '/refunds/stats', '/returns/search?q=golden'].map((path) => ['GET', path]);
+
+  // A return's history and the refunds export, over the steps above and the demo data.
+  yield* [`/returns/${a.id}/history`, `/returns/${c.rmaNumber}/history`, `/returns/${returns[0].id}/history`,
+    '/returns/999999/history', '/refunds/export?from=2025-12-01&to=2026-03-16', '/refunds/export?from=2026-03-16'].map((path) => ['GET', path]);
 }
 
 /** Runs the script against a fresh service on the pass's store; answers every exchange in order. */
