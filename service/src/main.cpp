@@ -1,4 +1,6 @@
 // kestrix-service: the returns service of Kestrix.
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -90,7 +92,21 @@ int serve(const kestrix::Options& o) {
 
 }  // namespace
 
+namespace {
+
+// Every answer allocates and frees buffers of tens of kilobytes on the server's threads. With
+// glibc's defaults each free at the top of a thread's heap hands the pages back (madvise), and
+// the next answer faults them in again: a TLB flush on every core, per request. Keeping a few megabytes of free heap per arena, and serving buffers
+// up to a large answer's size from the heap rather than fresh mappings, ends that churn.
+void keep_answer_buffers_warm() {
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  keep_answer_buffers_warm();
   if (argc > 1 && std::string_view(argv[1]) == "backup")
     return kestrix::ops::run_backup_command(std::vector<std::string>(argv + 2, argv + argc));
   if (argc > 1 && std::string_view(argv[1]) == "export")

@@ -26,14 +26,15 @@ struct Generator {
     static constexpr const char* names[] = {"Avery Whitaker", "Jordan Okafor", "Priya Lindqvist", "Mateo Moreau",
                                             "Chen Tanaka",    "Fatima Alvarez", "Liam Brennan",   "Sofia Kowalski"};
     // Mostly finished returns, as in a desk that has worked for years.
-    static constexpr const char* statuses[] = {"RESTOCKED", "RESTOCKED", "RESTOCKED", "REFUNDED", "REFUNDED",
-                                               "DISPOSED",  "DENIED",    "RECEIVED",  "INSPECTING", "IN_TRANSIT"};
+    using S = ReturnStatus;
+    static constexpr S statuses[] = {S::Restocked, S::Restocked, S::Restocked, S::Refunded,   S::Refunded,
+                                     S::Disposed,  S::Denied,    S::Received,  S::Inspecting, S::InTransit};
     const int year = utc_year(created);
     ReturnRecord r;
     r.rma_number = business_number(RMA_PREFIX, year, s.next_sequence(RMA_PREFIX, year));
     r.status = statuses[pick(std::size(statuses))];
-    r.type = std::string(codes::RETURN_TYPES[pick(3)]);
-    r.reason = std::string(codes::RETURN_REASONS[pick(codes::RETURN_REASONS.size())]);
+    r.type = codes::all<ReturnType>()[pick(3)];
+    r.reason = codes::all<ReturnReason>()[pick(codes::count<ReturnReason>)];
     const std::string name = names[pick(std::size(names))];
     r.customer_name = name + " " + std::to_string(pick(100000));
     r.customer_email = "customer" + std::to_string(pick(10'000'000)) + "@example.com";
@@ -42,13 +43,13 @@ struct Generator {
     r.return_carrier = "UPS";
     r.return_tracking_number = "1Z" + std::to_string(100'000'000 + pick(900'000'000));
     r.created_at = created;
-    const bool received = r.status != "IN_TRANSIT";
-    const bool inspected = received && r.status != "RECEIVED";
-    const bool decided = inspected && r.status != "INSPECTING";
+    const bool received = r.status != S::InTransit;
+    const bool inspected = received && r.status != S::Received;
+    const bool decided = inspected && r.status != S::Inspecting;
     if (received) r.received_at = created + 3 * MILLIS_PER_DAY;
     if (inspected) {
       r.inspected_at = created + 4 * MILLIS_PER_DAY;
-      r.condition_on_return = std::string(codes::GRADE_LABELS[pick(5)]);
+      r.condition_on_return = std::string(codes::grade_label(codes::all<Grade>()[pick(5)]));
     }
     r.updated_at = created + 5 * MILLIS_PER_DAY;
     r.id = s.insert_return(r);
@@ -56,7 +57,7 @@ struct Generator {
     RmaRecord m;
     m.return_id = r.id;
     m.rma_number = r.rma_number;
-    m.status = received ? "USED" : "ACTIVE";
+    m.status = received ? RmaStatus::Used : RmaStatus::Active;
     m.authorized_at = created;
     m.authorized_by = "system";
     m.expires_at = received ? created + 30 * MILLIS_PER_DAY : now + 20 * MILLIS_PER_DAY;
@@ -70,9 +71,9 @@ struct Generator {
       i.rma_number = r.rma_number;
       i.inspected_by = "Marcus Bell";
       i.inspected_at = *r.inspected_at;
-      i.grade = std::string(codes::GRADES[pick(5)]);
-      i.is_functional = i.grade != "F";
-      i.recommended_disposition = std::string(codes::disposition_for_grade(i.grade));
+      i.grade = codes::all<Grade>()[pick(5)];
+      i.is_functional = i.grade != Grade::F;
+      i.recommended_disposition = codes::disposition_for_grade(i.grade);
       s.insert_inspection(i);
     }
     if (decided) {
@@ -82,16 +83,16 @@ struct Generator {
       f.rma_number = r.rma_number;
       f.created_at = created + 5 * MILLIS_PER_DAY;
       f.original_amount = r.original_price;
-      const bool denied = r.status == "DENIED";
-      f.refund_type = denied ? "NONE" : "FULL";
-      f.status = denied ? "CANCELLED" : "APPROVED";
+      const bool denied = r.status == S::Denied;
+      f.refund_type = denied ? RefundType::None : RefundType::Full;
+      f.status = denied ? RefundStatus::Cancelled : RefundStatus::Approved;
       f.refund_amount = f.net_refund = denied ? 0 : r.original_price;
       f.approved_by = "Ines Carvalho";
       f.approved_at = f.created_at;
       f.id = s.insert_refund(f);
       if (!denied) {
         // Paid through an update, as the service does, so the counters see the payment.
-        f.status = "PROCESSED";
+        f.status = RefundStatus::Processed;
         f.processed_by = "Tom Reyes";
         f.processed_at = created + 6 * MILLIS_PER_DAY;
         s.update_refund(f);

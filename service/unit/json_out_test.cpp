@@ -32,10 +32,21 @@ TEST(JsonOut, ErrorAnswersEscapeEveryControlCharacter) {
   expect_json_text(http::error_body(text), "error", text);
 }
 
+TEST(JsonOut, RecordTextsEscapeWhatNeedsItAndCopyTheRest) {
+  ReturnRecord r;
+  r.rma_number = "RMA-2026-000001";
+  r.notes = text_with_every_control_character() + " \"quoted\" back\\slash";
+  r.customer_name = "Zoë Ünal, plain";
+  const auto json = api::to_json(r);
+  expect_json_text(json, "notes", *r.notes);
+  expect_json_text(json, "customerName", *r.customer_name);
+  expect_json_text(json, "rmaNumber", r.rma_number);
+}
+
 TEST(JsonOut, RecordsEscapeEveryControlCharacter) {
   RmaValidation v;
   v.rma_number = "RMA-1";
-  v.status = "ACTIVE";
+  v.status = RmaStatus::Active;
   v.reason = text_with_every_control_character();
   expect_json_text(api::to_json(v), "reason", *v.reason);
 }

@@ -58,10 +58,18 @@ TEST_F(TempDb, CountersAgreeWithARecountAfterTheWholeWorkflow) {
     is = s.inspection_stats(start_of_utc_day(now));
   });
   EXPECT_EQ(rs.total_returns, scalar("SELECT count(*) FROM returns WHERE deleted = 0"));
-  for (const auto& [status, n] : rs.by_status)
-    EXPECT_EQ(n, scalar("SELECT count(*) FROM returns WHERE deleted = 0 AND status = '" + status + "'")) << status;
-  for (const auto& [reason, n] : rs.by_reason)
-    EXPECT_EQ(n, scalar("SELECT count(*) FROM returns WHERE deleted = 0 AND reason = '" + reason + "'")) << reason;
+  for (auto status : codes::all<ReturnStatus>()) {
+    const std::string name(codes::name(status));
+    EXPECT_EQ(rs.by_status[codes::index(status)],
+              scalar("SELECT count(*) FROM returns WHERE deleted = 0 AND status = '" + name + "'"))
+        << name;
+  }
+  for (auto reason : codes::all<ReturnReason>()) {
+    const std::string name(codes::name(reason));
+    EXPECT_EQ(rs.by_reason[codes::index(reason)],
+              scalar("SELECT count(*) FROM returns WHERE deleted = 0 AND reason = '" + name + "'"))
+        << name;
+  }
   EXPECT_EQ(rs.total_refunded, scalar("SELECT total(net_refund) FROM refunds WHERE status = 'PROCESSED'"));
   EXPECT_EQ(rs.total_restocking_fees, scalar("SELECT total(restocking_fee) FROM refunds WHERE status = 'PROCESSED'"));
   EXPECT_EQ(ms.total_issued, scalar("SELECT count(*) FROM rmas"));
@@ -69,8 +77,11 @@ TEST_F(TempDb, CountersAgreeWithARecountAfterTheWholeWorkflow) {
   EXPECT_EQ(fs.pending_amount, scalar("SELECT total(net_refund) FROM refunds WHERE status = 'APPROVED'"));
   EXPECT_EQ(fs.total_refunds, scalar("SELECT count(*) FROM refunds WHERE status = 'PROCESSED'"));
   EXPECT_EQ(is.total_inspections, scalar("SELECT count(*) FROM inspections"));
-  for (const auto& [grade, n] : is.by_grade)
-    EXPECT_EQ(n, scalar("SELECT count(*) FROM inspections WHERE grade = '" + grade + "'")) << grade;
+  for (auto grade : codes::all<Grade>()) {
+    const std::string name(codes::name(grade));
+    EXPECT_EQ(is.by_grade[codes::index(grade)], scalar("SELECT count(*) FROM inspections WHERE grade = '" + name + "'"))
+        << name;
+  }
   ASSERT_TRUE(rs.avg_processing_days);
   const double recount =
       static_cast<double>(scalar("SELECT CAST(avg(f.processed_at - r.created_at) AS INTEGER) FROM refunds f JOIN "
@@ -80,11 +91,25 @@ TEST_F(TempDb, CountersAgreeWithARecountAfterTheWholeWorkflow) {
   EXPECT_GT(scalar("SELECT count(*) FROM audit"), 150);
 }
 
+TEST_F(TempDb, AnUnknownCodeInARowIsAStoreErrorNotADefault) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Normal);
+  ASSERT_EQ(seed_demo(*store, 5, now_millis()), 5);
+  ASSERT_EQ(scalar("UPDATE returns SET status = 'MISLAID' WHERE id = 1 RETURNING id"), 1);
+  store->read([&](StoreSession& s) {
+    try {
+      s.find_return("1");
+      ADD_FAILURE() << "a row with an unknown status was read";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("MISLAID"), std::string::npos) << e.what();
+    }
+  });
+}
+
 TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     Workflow wf(*store, Policy{});
-    ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+    ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
   EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   // A database from before the RMA list's index gains it on the next start.
@@ -113,7 +138,7 @@ TEST_F(TempDb, ConcurrentWritesEachSucceedOrFailAlone) {
   for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < ROUNDS; ++i) {
-        const NewReturn in{"CUSTOMER_RETURN", "OTHER", std::string("Kept"), {}, {}, {}, {}, 1000 + i, 0};
+        const NewReturn in{ReturnType::Customer, ReturnReason::Other, std::string("Kept"), {}, {}, {}, {}, 1000 + i, 0};
         switch ((t + i) % 3) {
           case 0:
             if (wf.create_return(in, {now_millis(), "{}"})) ++created;
@@ -123,9 +148,9 @@ TEST_F(TempDb, ConcurrentWritesEachSucceedOrFailAlone) {
             auto outcome = store->write([&](StoreSession& s) -> Status {
               ReturnRecord r;
               r.rma_number = "REFUSED-" + std::to_string(t) + "-" + std::to_string(i);
-              r.status = "REQUESTED";
-              r.type = "CUSTOMER_RETURN";
-              r.reason = "OTHER";
+              r.status = ReturnStatus::Requested;
+              r.type = ReturnType::Customer;
+              r.reason = ReturnReason::Other;
               r.customer_name = "Vanishes";
               s.insert_return(r);
               return conflict("refused on purpose");
@@ -160,7 +185,7 @@ TEST_F(TempDb, ConcurrentWritesEachSucceedOrFailAlone) {
 TEST_F(TempDb, AuditTrailIsAppendOnly) {
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
   Workflow wf(*store, Policy{});
-  ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+  ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit"), 1);
   scalar("DELETE FROM audit");
   scalar("UPDATE audit SET actor = 'someone else'");
@@ -170,7 +195,7 @@ TEST_F(TempDb, AuditTrailIsAppendOnly) {
 TEST_F(TempDb, AuditTrailNamesTheDeskOrNullWithoutOne) {
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
   Workflow wf(*store, Policy{});
-  const NewReturn in{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0};
+  const NewReturn in{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0};
   ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", "desk-07"}));
   ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", ""}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-07'"), 1);
@@ -182,7 +207,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     Workflow wf(*store, Policy{});
-    ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+    ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
   }
   // Put the file back to the first version's shape: the audit table without its desk column.
   scalar("DROP TRIGGER audit_no_update");
@@ -196,7 +221,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
   Workflow wf(*store, Policy{});
-  ASSERT_TRUE(wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0},
+  ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0},
                                {now_millis(), "{}", {"desk-02", "AB:CD", "1F", "192.0.2.7"}}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02'"), 1);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02' AND desk_issuer = 'AB:CD' AND desk_serial = '1F' "
@@ -208,7 +233,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
 TEST_F(TempDb, SearchFindsAnyPartOfTheSearchableTextsIgnoringCase) {
   auto store = open_store("sqlite:" + path_, SyncMode::Normal);
   Workflow wf(*store, Policy{});
-  NewReturn in{"CUSTOMER_RETURN", "OTHER", std::string("Ünal Okafor"), std::string("u.okafor@example.com"),
+  NewReturn in{ReturnType::Customer, ReturnReason::Other, std::string("Ünal Okafor"), std::string("u.okafor@example.com"),
                std::string("ORD-77812"), {}, {}, 1000, 0};
   auto made = wf.create_return(in, {now_millis(), "{}"});
   ASSERT_TRUE(made);
@@ -232,15 +257,15 @@ TEST_F(TempDb, OverdueRmasAreExpiredBeforeAnyAnswer) {
   auto store = open_store("sqlite:" + path_, SyncMode::Normal);
   Workflow wf(*store, Policy{30, std::nullopt});
   const Millis t0 = now_millis();
-  auto made = wf.create_return(NewReturn{"CUSTOMER_RETURN", "OTHER", {}, {}, {}, {}, {}, 1000, 0}, {t0, "{}"});
+  auto made = wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {t0, "{}"});
   ASSERT_TRUE(made);
   const Millis later = t0 + 30 * MILLIS_PER_DAY + 1;
 
   std::optional<RmaRecord> rma;
   wf.read(t0 + 29 * MILLIS_PER_DAY, [&](StoreSession& s) { rma = s.find_rma(made->rma_number); });
-  EXPECT_EQ(rma->status, "ACTIVE");
+  EXPECT_EQ(rma->status, RmaStatus::Active);
   wf.read(later, [&](StoreSession& s) { rma = s.find_rma(made->rma_number); });
-  EXPECT_EQ(rma->status, "EXPIRED");
+  EXPECT_EQ(rma->status, RmaStatus::Expired);
 
   auto receipt = wf.receive(made->rma_number, Receipt{"Dana", {}, {}}, {later, "{}"});
   ASSERT_FALSE(receipt);

@@ -9,8 +9,8 @@ namespace kestrix {
 TEST(Transitions, RefusalSaysWhatAndWhy) {
   ReturnRecord r;
   r.rma_number = "RMA-2026-000123";
-  r.status = "REFUNDED";
-  auto e = transitions::require_return_status(r, {"RECEIVED"}, "inspected");
+  r.status = ReturnStatus::Refunded;
+  auto e = transitions::require_return_status(r, {ReturnStatus::Received}, "inspected");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->kind, ErrorKind::Conflict);
   EXPECT_EQ(e->message, "Return RMA-2026-000123 is REFUNDED; only a RECEIVED return can be inspected");
@@ -22,22 +22,22 @@ TEST(Transitions, RefusalSaysWhatAndWhy) {
 
   RmaRecord rma;
   rma.rma_number = "RMA-2026-000001";
-  rma.status = "EXPIRED";
-  EXPECT_EQ(transitions::require_rma_status(rma, {"ACTIVE"}, "received")->message,
+  rma.status = RmaStatus::Expired;
+  EXPECT_EQ(transitions::require_rma_status(rma, {RmaStatus::Active}, "received")->message,
             "RMA RMA-2026-000001 is EXPIRED; only an ACTIVE RMA can be received");
 
   RefundRecord f;
   f.refund_id = "REF-2026-000078";
-  f.status = "PROCESSED";
-  EXPECT_EQ(transitions::require_refund_status(f, {"APPROVED"}, "processed")->message,
+  f.status = RefundStatus::Processed;
+  EXPECT_EQ(transitions::require_refund_status(f, {RefundStatus::Approved}, "processed")->message,
             "Refund REF-2026-000078 is PROCESSED; only an APPROVED refund can be processed");
 }
 
 TEST(Transitions, AllowedStatusPasses) {
   ReturnRecord r;
-  r.status = "IN_TRANSIT";
+  r.status = ReturnStatus::InTransit;
   EXPECT_FALSE(transitions::require_return_status(r, transitions::BEFORE_RECEIPT, "deleted"));
-  r.status = "DENIED";
+  r.status = ReturnStatus::Denied;
   EXPECT_FALSE(transitions::require_return_status(r, transitions::DECIDED, "marked RESTOCKED"));
 }
 

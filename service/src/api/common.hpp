@@ -27,13 +27,12 @@ void only_params(const http::Call& call, std::initializer_list<std::string_view>
 int limit_param(const http::Call& call, int fallback);
 std::optional<std::string> text_param(const http::Call& call, const char* name);
 
-template <std::size_t N>
-std::optional<std::string> code_param(const http::Call& call, const char* name,
-                                      const std::array<std::string_view, N>& table) {
+template <codes::Coded Code>
+std::optional<Code> code_param(const http::Call& call, const char* name) {
   auto value = text_param(call, name);
-  if (value && !codes::contains(table, *value))
-    throw http::InputError(std::string(name) + " must be one of: " + Body::join(table));
-  return value;
+  if (!value) return std::nullopt;
+  if (auto c = codes::parse<Code>(*value)) return c;
+  throw http::InputError(std::string(name) + " must be one of: " + codes::listed<Code>());
 }
 
 inline ActionContext action_context(const http::Call& call) {

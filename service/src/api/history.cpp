@@ -29,6 +29,14 @@ void text(JsonWriter& w, const char* k, const std::optional<std::string>& v) {
   w.String(v->data(), static_cast<rapidjson::SizeType>(v->size()));
 }
 
+template <codes::Coded Code>
+void text(JsonWriter& w, const char* k, const std::optional<Code>& v) {
+  if (!v) return;
+  const auto name = codes::name(*v);
+  w.Key(k);
+  w.Text(name.data(), name.size());
+}
+
 // Dollars, as every record carries money.
 void dollars(JsonWriter& w, const char* k, std::optional<Cents> c) {
   if (!c) return;

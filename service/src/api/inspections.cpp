@@ -6,7 +6,7 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/inspections", [&wf](const http::Call& call) {
     only_params(call, {"grade", "limit"});
     InspectionFilter f;
-    f.grade = code_param(call, "grade", codes::GRADES);
+    f.grade = code_param<Grade>(call, "grade");
     f.limit = limit_param(call, 100);
     return read_reply(wf, call, [&](StoreSession& s) { return s.list_inspections(f); });
   });
@@ -25,13 +25,13 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
     NewInspection in;
     in.return_key = b.key("returnId");
     in.inspected_by = b.text("inspectedBy", NAME_LIMIT);
-    in.grade = b.code("grade", codes::GRADES);
+    in.grade = b.code<Grade>("grade");
     in.is_functional = b.flag("isFunctional");
     in.has_original_packaging = b.flag("hasOriginalPackaging");
     in.has_all_accessories = b.flag("hasAllAccessories");
     in.has_physical_damage = b.flag("hasPhysicalDamage");
     in.damage_description = b.optional_text("damageDescription", NOTES_LIMIT);
-    in.recommended_disposition = b.code("recommendedDisposition", codes::DISPOSITIONS);
+    in.recommended_disposition = b.code<Disposition>("recommendedDisposition");
     in.notes = b.optional_text("notes", NOTES_LIMIT);
     return reply(wf.inspect(in, action_context(call)), 201);
   });
@@ -39,7 +39,7 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
     Body b(call.body);
     b.only({"returnId", "inspectedBy", "grade", "notes"});
     auto in = Workflow::quick_inspection(b.key("returnId"), b.text("inspectedBy", NAME_LIMIT),
-                                         b.code("grade", codes::GRADES), b.optional_text("notes", NOTES_LIMIT));
+                                         b.code<Grade>("grade"), b.optional_text("notes", NOTES_LIMIT));
     return reply(wf.inspect(in, action_context(call)), 201);
   });
 }

@@ -47,17 +47,22 @@ class Body {
   // An id (whole number) or a business number, as a key.
   std::string key(const char* name) const;
 
-  template <std::size_t N>
-  std::string code(const char* name, const std::array<std::string_view, N>& table) const {
-    auto value = text(name, SHORT_TEXT_LIMIT);
-    if (!codes::contains(table, value)) throw http::InputError(std::string(name) + " must be one of: " + join(table));
-    return value;
+  // A code of a closed vocabulary; anything else is refused with the names it may be.
+  template <codes::Coded Code>
+  Code code(const char* name) const {
+    const auto value = text(name, SHORT_TEXT_LIMIT);
+    if (auto c = codes::parse<Code>(value)) return *c;
+    throw http::InputError(std::string(name) + " must be one of: " + codes::listed<Code>());
   }
 
+  // A text from a fixed list, kept as text.
   template <std::size_t N>
-  std::optional<std::string> optional_code(const char* name, const std::array<std::string_view, N>& table) const {
+  Text optional_choice(const char* name, const std::array<std::string_view, N>& table) const {
     if (!has(name)) return std::nullopt;
-    return code(name, table);
+    auto value = text(name, SHORT_TEXT_LIMIT);
+    for (auto choice : table)
+      if (choice == value) return value;
+    throw http::InputError(std::string(name) + " must be one of: " + join(table));
   }
 
   template <std::size_t N>

@@ -1,24 +1,37 @@
 #include "api/json_out.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "domain/codes.hpp"
+#include "domain/record_fields.hpp"
+#include "domain/stats_fields.hpp"
 
 namespace kestrix::api {
 
 namespace {
 
-void key(JsonWriter& w, const char* k) { w.Key(k); }
+void key(JsonWriter& w, const char* k) { w.Text(k, std::strlen(k)); }
 
 void str(JsonWriter& w, const char* k, const std::string& v) {
-  w.Key(k);
-  w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
+  w.Text(k, std::strlen(k));
+  w.Text(v.data(), v.size());
 }
 void str(JsonWriter& w, const char* k, const Text& v) {
   if (v) str(w, k, *v);
 }
+template <codes::Coded Code>
+void str(JsonWriter& w, const char* k, Code c) {
+  const auto name = codes::name(c);
+  w.Text(k, std::strlen(k));
+  w.Text(name.data(), name.size());
+}
+template <codes::Coded Code>
+void str(JsonWriter& w, const char* k, const std::optional<Code>& c) {
+  if (c) str(w, k, *c);
+}
 void money(JsonWriter& w, const char* k, Cents c) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   // Whole dollars as integers keep "12" rather than "12.0" on the wire.
   if (c % 100 == 0)
     w.Int64(c / 100);
@@ -28,169 +41,83 @@ void money(JsonWriter& w, const char* k, Cents c) {
 void money(JsonWriter& w, const char* k, const std::optional<Cents>& c) {
   if (c) money(w, k, *c);
 }
-void instant(JsonWriter& w, const char* k, Millis t) { str(w, k, iso_utc(t)); }
+void instant(JsonWriter& w, const char* k, Millis t) {
+  IsoText text;
+  iso_utc_into(t, text);
+  w.Text(k, std::strlen(k));
+  w.Text(text.data(), text.size());
+}
 void instant(JsonWriter& w, const char* k, const std::optional<Millis>& t) {
   if (t) instant(w, k, *t);
 }
 void count(JsonWriter& w, const char* k, std::int64_t n) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.Int64(n);
 }
 void flag(JsonWriter& w, const char* k, bool b) {
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.Bool(b);
 }
 // Averages and rates to two decimals: more precision than anyone reads, none of the noise.
 void figure(JsonWriter& w, const char* k, const std::optional<double>& d) {
   if (!d) return;
-  w.Key(k);
+  w.Text(k, std::strlen(k));
   w.Double(std::round(*d * 100.0) / 100.0);
 }
-template <std::size_t N>
-void counts(JsonWriter& w, const char* k, const std::map<std::string, std::int64_t>& m,
-            const std::array<std::string_view, N>& order) {
-  w.Key(k);
+template <codes::Coded Code>
+void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code) {
+  w.Text(k, std::strlen(k));
   w.StartObject();
-  for (auto code : order) {
-    auto it = m.find(std::string(code));
-    w.Key(code.data(), static_cast<rapidjson::SizeType>(code.size()));
-    w.Int64(it == m.end() ? 0 : it->second);
+  for (auto code : codes::all<Code>()) {
+    const auto name = codes::name(code);
+    w.Text(name.data(), name.size());
+    w.Int64(by_code[codes::index(code)]);
   }
+  w.EndObject();
+}
+
+// A field as its kind writes it; absent optional fields are left out. Records and statistics
+// answers alike are written from their field tables.
+template <class Field, class T>
+void write_field(JsonWriter& w, const Field& f, const T& v) {
+  using fields::Kind;
+  const char* k = f.wire.data();  // the tables' names are literals, so NUL-terminated
+  if constexpr (Field::kind == Kind::Key || Field::kind == Kind::Count)
+    count(w, k, v);
+  else if constexpr (Field::kind == Kind::Money)
+    money(w, k, v);
+  else if constexpr (Field::kind == Kind::Instant)
+    instant(w, k, v);
+  else if constexpr (Field::kind == Kind::Flag)
+    flag(w, k, v);
+  else if constexpr (Field::kind == Kind::FlagIfSet) {
+    if (v) flag(w, k, true);
+  } else if constexpr (Field::kind == Kind::Figure)
+    figure(w, k, v);
+  else if constexpr (Field::kind == Kind::Counts)
+    counts<typename T::code_type>(w, k, v);
+  else
+    str(w, k, v);
+}
+
+template <class Record>
+void write_record(JsonWriter& w, const Record& r) {
+  w.StartObject();
+  fields::for_each<Record>([&](const auto& f) { write_field(w, f, r.*f.member); });
   w.EndObject();
 }
 
 }  // namespace
 
-void write(JsonWriter& w, const ReturnRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "status", r.status);
-  str(w, "type", r.type);
-  str(w, "reason", r.reason);
-  str(w, "reasonDetails", r.reason_details);
-  str(w, "customerName", r.customer_name);
-  str(w, "customerEmail", r.customer_email);
-  str(w, "orderId", r.order_id);
-  money(w, "originalPrice", r.original_price);
-  money(w, "shippingCost", r.shipping_cost);
-  money(w, "refundAmount", r.refund_amount);
-  money(w, "restockingFee", r.restocking_fee);
-  str(w, "conditionOnReturn", r.condition_on_return);
-  str(w, "returnTrackingNumber", r.return_tracking_number);
-  str(w, "returnCarrier", r.return_carrier);
-  str(w, "notes", r.notes);
-  instant(w, "createdAt", r.created_at);
-  instant(w, "updatedAt", r.updated_at);
-  instant(w, "receivedAt", r.received_at);
-  instant(w, "inspectedAt", r.inspected_at);
-  if (r.deleted) flag(w, "deleted", true);
-  w.EndObject();
-}
+void write(JsonWriter& w, const ReturnRecord& r) { write_record(w, r); }
+void write(JsonWriter& w, const RmaRecord& r) { write_record(w, r); }
+void write(JsonWriter& w, const InspectionRecord& r) { write_record(w, r); }
+void write(JsonWriter& w, const RefundRecord& r) { write_record(w, r); }
 
-void write(JsonWriter& w, const RmaRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  count(w, "returnId", r.return_id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "status", r.status);
-  instant(w, "authorizedAt", r.authorized_at);
-  str(w, "authorizedBy", r.authorized_by);
-  instant(w, "expiresAt", r.expires_at);
-  str(w, "carrier", r.carrier);
-  str(w, "returnTrackingNumber", r.return_tracking_number);
-  str(w, "returnInstructions", r.return_instructions);
-  str(w, "specialHandling", r.special_handling);
-  instant(w, "receivedAt", r.received_at);
-  str(w, "receivedBy", r.received_by);
-  str(w, "returnLocation", r.return_location);
-  str(w, "receiptNotes", r.receipt_notes);
-  str(w, "cancelReason", r.cancel_reason);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const InspectionRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  count(w, "returnId", r.return_id);
-  str(w, "inspectionId", r.inspection_id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "inspectedBy", r.inspected_by);
-  instant(w, "inspectedAt", r.inspected_at);
-  str(w, "grade", r.grade);
-  flag(w, "isFunctional", r.is_functional);
-  flag(w, "hasOriginalPackaging", r.has_original_packaging);
-  flag(w, "hasAllAccessories", r.has_all_accessories);
-  flag(w, "hasPhysicalDamage", r.has_physical_damage);
-  str(w, "damageDescription", r.damage_description);
-  str(w, "recommendedDisposition", r.recommended_disposition);
-  str(w, "notes", r.notes);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RefundRecord& r) {
-  w.StartObject();
-  count(w, "id", r.id);
-  count(w, "returnId", r.return_id);
-  str(w, "refundId", r.refund_id);
-  str(w, "rmaNumber", r.rma_number);
-  str(w, "status", r.status);
-  str(w, "refundType", r.refund_type);
-  instant(w, "createdAt", r.created_at);
-  money(w, "originalAmount", r.original_amount);
-  money(w, "refundAmount", r.refund_amount);
-  money(w, "restockingFee", r.restocking_fee);
-  money(w, "shippingRefund", r.shipping_refund);
-  money(w, "netRefund", r.net_refund);
-  str(w, "approvedBy", r.approved_by);
-  instant(w, "approvedAt", r.approved_at);
-  str(w, "processedBy", r.processed_by);
-  instant(w, "processedAt", r.processed_at);
-  str(w, "refundMethod", r.refund_method);
-  str(w, "transactionId", r.transaction_id);
-  str(w, "notes", r.notes);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const ReturnStats& s) {
-  w.StartObject();
-  count(w, "totalReturns", s.total_returns);
-  count(w, "receivedToday", s.received_today);
-  count(w, "inInspection", s.in_inspection);
-  counts(w, "byStatus", s.by_status, codes::RETURN_STATUSES);
-  counts(w, "byReason", s.by_reason, codes::RETURN_REASONS);
-  figure(w, "avgProcessingDays", s.avg_processing_days);
-  money(w, "totalRefunded", s.total_refunded);
-  money(w, "totalRestockingFees", s.total_restocking_fees);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RmaStats& s) {
-  w.StartObject();
-  count(w, "activeRMAs", s.active);
-  count(w, "totalIssued", s.total_issued);
-  figure(w, "avgDaysToReturn", s.avg_days_to_return);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const RefundStats& s) {
-  w.StartObject();
-  money(w, "pendingAmount", s.pending_amount);
-  count(w, "processedToday", s.processed_today);
-  money(w, "avgRefundAmount", s.avg_refund_amount);
-  count(w, "totalRefunds", s.total_refunds);
-  money(w, "totalAmount", s.total_amount);
-  w.EndObject();
-}
-
-void write(JsonWriter& w, const InspectionStats& s) {
-  w.StartObject();
-  count(w, "todayCount", s.today_count);
-  counts(w, "byGrade", s.by_grade, codes::GRADES);
-  count(w, "totalInspections", s.total_inspections);
-  figure(w, "functionalRate", s.functional_rate);
-  w.EndObject();
-}
+void write(JsonWriter& w, const ReturnStats& s) { write_record(w, s); }
+void write(JsonWriter& w, const RmaStats& s) { write_record(w, s); }
+void write(JsonWriter& w, const RefundStats& s) { write_record(w, s); }
+void write(JsonWriter& w, const InspectionStats& s) { write_record(w, s); }
 
 void write(JsonWriter& w, const RmaValidation& v) {
   w.StartObject();

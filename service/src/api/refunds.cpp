@@ -6,15 +6,15 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/refunds", [&wf](const http::Call& call) {
     only_params(call, {"status", "type", "limit"});
     RefundFilter f;
-    f.status = code_param(call, "status", codes::REFUND_STATUSES);
-    f.type = code_param(call, "type", codes::REFUND_TYPES);
+    f.status = code_param<RefundStatus>(call, "status");
+    f.type = code_param<RefundType>(call, "type");
     f.limit = limit_param(call, 100);
     return read_reply(wf, call, [&](StoreSession& s) { return s.list_refunds(f); });
   });
   router.add("GET", "/ravix/refunds/pending", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
     RefundFilter f;
-    f.status = "PENDING";
+    f.status = RefundStatus::Pending;
     f.limit = limit_param(call, 100);
     return read_reply(wf, call, [&](StoreSession& s) { return s.list_refunds(f); });
   });
@@ -31,9 +31,9 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
     b.only({"returnId", "refundType", "refundAmount", "restockingFee", "shippingRefund", "approvedBy", "notes"});
     RefundApproval in;
     in.return_key = b.key("returnId");
-    in.refund_type = b.code("refundType", codes::REFUND_TYPES);
-    if (in.refund_type == "FULL") throw http::InputError("refundType FULL is approved through /refunds/full");
-    if (in.refund_type == "NONE") throw http::InputError("refundType NONE is recorded through /refunds/deny");
+    in.refund_type = b.code<RefundType>("refundType");
+    if (in.refund_type == RefundType::Full) throw http::InputError("refundType FULL is approved through /refunds/full");
+    if (in.refund_type == RefundType::None) throw http::InputError("refundType NONE is recorded through /refunds/deny");
     if (!b.has("refundAmount")) throw http::InputError("refundAmount is required");
     in.refund_amount = b.amount("refundAmount");
     in.restocking_fee = b.optional_amount("restockingFee").value_or(0);
@@ -64,7 +64,7 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
     b.only({"processedBy", "refundMethod", "transactionId", "notes"});
     Payment in;
     in.processed_by = b.text("processedBy", NAME_LIMIT);
-    in.refund_method = b.optional_code("refundMethod", codes::REFUND_METHODS);
+    in.refund_method = b.optional_choice("refundMethod", codes::REFUND_METHODS);
     in.transaction_id = b.optional_text("transactionId", SHORT_TEXT_LIMIT);
     in.notes = b.optional_text("notes", NOTES_LIMIT);
     return reply(wf.process(call.params[0], in, action_context(call)), 200);

@@ -42,7 +42,7 @@ void instant_cell(std::string& line, const std::optional<Millis>& at) { cell(lin
 void append_row(std::string& out, const ProcessedRefundRow& r) {
   cell(out, r.rma_number);
   cell(out, r.refund_id);
-  cell(out, r.refund_type);
+  cell(out, codes::name(r.refund_type));
   cell(out, decimal_amount(r.original_amount));
   cell(out, decimal_amount(r.restocking_fee));
   cell(out, decimal_amount(r.shipping_refund));

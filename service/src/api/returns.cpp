@@ -15,11 +15,11 @@ NewReturn read_new_return(const http::Call& call) {
   b.only({"type", "customerName", "customerEmail", "orderId", "reason", "reasonDetails", "originalPrice", "notes",
           "shippingCost"});
   NewReturn in;
-  in.type = b.code("type", codes::RETURN_TYPES);
+  in.type = b.code<ReturnType>("type");
   in.customer_name = b.optional_text("customerName", NAME_LIMIT);
   in.customer_email = b.optional_email("customerEmail");
   in.order_id = b.optional_text("orderId", SHORT_TEXT_LIMIT);
-  in.reason = b.code("reason", codes::RETURN_REASONS);
+  in.reason = b.code<ReturnReason>("reason");
   in.reason_details = b.optional_text("reasonDetails", NOTES_LIMIT);
   in.original_price = b.amount("originalPrice");
   in.notes = b.optional_text("notes", NOTES_LIMIT);
@@ -42,10 +42,10 @@ ReturnChanges read_changes(const http::Call& call) {
   c.return_carrier = b.change_text("returnCarrier", SHORT_TEXT_LIMIT);
   c.return_tracking_number = b.change_text("returnTrackingNumber", SHORT_TEXT_LIMIT);
   if (b.present("status")) {
-    auto status = b.code("status", codes::RETURN_STATUSES);
+    const auto status = b.code<ReturnStatus>("status");
     if (!transitions::is_one_of(status, transitions::FINAL_STEPS))
       throw http::InputError("status can only be set to RESTOCKED or DISPOSED");
-    c.status = std::move(status);
+    c.status = status;
   }
   return c;
 }
@@ -56,9 +56,9 @@ void add_return_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/returns", [&wf](const http::Call& call) {
     only_params(call, {"status", "type", "reason", "limit"});
     ReturnFilter f;
-    f.status = code_param(call, "status", codes::RETURN_STATUSES);
-    f.type = code_param(call, "type", codes::RETURN_TYPES);
-    f.reason = code_param(call, "reason", codes::RETURN_REASONS);
+    f.status = code_param<ReturnStatus>(call, "status");
+    f.type = code_param<ReturnType>(call, "type");
+    f.reason = code_param<ReturnReason>(call, "reason");
     f.limit = limit_param(call, DEFAULT_LIMIT);
     return read_reply(wf, call, [&](StoreSession& s) { return s.list_returns(f); });
   });
@@ -71,12 +71,12 @@ void add_return_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/returns/awaiting-inspection", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
     const int limit = limit_param(call, WHOLE_QUEUE);
-    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue("RECEIVED", limit, add); });
+    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue(ReturnStatus::Received, limit, add); });
   });
   router.add("GET", "/ravix/returns/awaiting-refund", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
     const int limit = limit_param(call, WHOLE_QUEUE);
-    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue("INSPECTING", limit, add); });
+    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue(ReturnStatus::Inspecting, limit, add); });
   });
   router.add("GET", "/ravix/returns/today", [&wf](const http::Call& call) {
     only_params(call, {"limit"});

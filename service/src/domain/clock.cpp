@@ -26,15 +26,18 @@ int utc_year(Millis t) { return static_cast<int>(civil_day(t).year()); }
 
 // Written digit by digit: lists format hundreds of these per answer, and snprintf was a sixth
 // of the time of serving a list.
-std::string iso_utc(Millis t) {
+void iso_utc_into(Millis t, IsoText& buf) {
+  static constexpr IsoText NEVER = {'0', '0', '0', '0', '-', '0', '1', '-', '0', '1', 'T', '0',
+                                    '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', 'Z'};
   const auto ymd = civil_day(t);
   const Millis in_day = t - start_of_utc_day(t);
-  char buf[] = "0000-00-00T00:00:00.000Z";
-  auto put = [&buf](int pos, long long value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10) buf[pos + i] = static_cast<char>('0' + value % 10);
-  };
+  buf = NEVER;
   const int year = static_cast<int>(ymd.year());
-  if (year < 0 || year > 9999) return "0000-01-01T00:00:00.000Z";  // never stored; no garbage either
+  if (year < 0 || year > 9999) return;  // never stored; no garbage either
+  auto put = [&buf](int pos, long long value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+      buf[static_cast<std::size_t>(pos + i)] = static_cast<char>('0' + value % 10);
+  };
   put(0, year, 4);
   put(5, static_cast<unsigned>(ymd.month()), 2);
   put(8, static_cast<unsigned>(ymd.day()), 2);
@@ -42,7 +45,12 @@ std::string iso_utc(Millis t) {
   put(14, in_day / 60'000 % 60, 2);
   put(17, in_day / 1000 % 60, 2);
   put(20, in_day % 1000, 3);
-  return std::string(buf, 24);
+}
+
+std::string iso_utc(Millis t) {
+  IsoText buf;
+  iso_utc_into(t, buf);
+  return std::string(buf.data(), buf.size());
 }
 
 }  // namespace kestrix

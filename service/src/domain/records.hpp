@@ -1,12 +1,12 @@
 #pragma once
 // The business records as the service keeps them (money in cents, instants in milliseconds).
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "domain/clock.hpp"
+#include "domain/codes.hpp"
 #include "domain/money.hpp"
 
 namespace kestrix {
@@ -17,9 +17,9 @@ using Text = std::optional<std::string>;
 struct ReturnRecord {
   Id id = 0;
   std::string rma_number;
-  std::string status;
-  std::string type;
-  std::string reason;
+  ReturnStatus status = ReturnStatus::Requested;
+  ReturnType type = ReturnType::Customer;
+  ReturnReason reason = ReturnReason::Other;
   Text reason_details, customer_name, customer_email, order_id;
   Cents original_price = 0;
   Cents shipping_cost = 0;
@@ -34,11 +34,12 @@ struct RmaRecord {
   Id id = 0;
   Id return_id = 0;
   std::string rma_number;
-  std::string status;
+  RmaStatus status = RmaStatus::Active;
   Millis authorized_at = 0;
   std::string authorized_by;
   Millis expires_at = 0;
-  Text carrier, return_tracking_number, return_instructions, special_handling;
+  std::optional<Carrier> carrier;
+  Text return_tracking_number, return_instructions, special_handling;
   std::optional<Millis> received_at;
   Text received_by, return_location, receipt_notes, cancel_reason;
 };
@@ -50,11 +51,11 @@ struct InspectionRecord {
   std::string rma_number;
   std::string inspected_by;
   Millis inspected_at = 0;
-  std::string grade;
+  Grade grade = Grade::A;
   bool is_functional = false, has_original_packaging = false, has_all_accessories = false,
        has_physical_damage = false;
   Text damage_description;
-  std::string recommended_disposition;
+  Disposition recommended_disposition = Disposition::Restock;
   Text notes;
 };
 
@@ -63,8 +64,8 @@ struct RefundRecord {
   Id return_id = 0;
   std::string refund_id;
   std::string rma_number;
-  std::string status;
-  std::string refund_type;
+  RefundStatus status = RefundStatus::Pending;
+  RefundType refund_type = RefundType::Full;
   Millis created_at = 0;
   Cents original_amount = 0, refund_amount = 0, restocking_fee = 0, shipping_refund = 0, net_refund = 0;
   Text approved_by;
@@ -74,10 +75,11 @@ struct RefundRecord {
   Text refund_method, transaction_id, notes;
 };
 
-// Statistics: counts keyed by code, in the code table's order when written out.
+// Statistics: counts by code, in the code table's order.
 struct ReturnStats {
   std::int64_t total_returns = 0, received_today = 0, in_inspection = 0;
-  std::map<std::string, std::int64_t> by_status, by_reason;
+  codes::CodeCounts<ReturnStatus> by_status{};
+  codes::CodeCounts<ReturnReason> by_reason{};
   std::optional<double> avg_processing_days;
   Cents total_refunded = 0, total_restocking_fees = 0;
 };
@@ -95,7 +97,7 @@ struct RefundStats {
 
 struct InspectionStats {
   std::int64_t today_count = 0, total_inspections = 0;
-  std::map<std::string, std::int64_t> by_grade;
+  codes::CodeCounts<Grade> by_grade{};
   std::optional<double> functional_rate;
 };
 

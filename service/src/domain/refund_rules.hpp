@@ -2,6 +2,7 @@
 // The amounts of a refund: what may be approved and what is paid out.
 #include <string>
 
+#include "domain/codes.hpp"
 #include "domain/errors.hpp"
 #include "domain/money.hpp"
 
@@ -13,7 +14,7 @@ struct Amounts {
 
 // 0 ≤ fee ≤ amount ≤ price, shipping ≥ 0, and a paid-out amount that is never negative. Only a
 // replacement may carry an amount of 0.
-Status check(const std::string& refund_type, const Amounts& a, Cents original_price);
+Status check(RefundType refund_type, const Amounts& a, Cents original_price);
 
 // What is paid out: the refund amount, less the restocking fee, plus the shipping refund.
 Cents net_refund(const Amounts& a);

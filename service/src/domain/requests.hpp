@@ -9,7 +9,8 @@
 namespace kestrix {
 
 struct NewReturn {
-  std::string type, reason;
+  ReturnType type = ReturnType::Customer;
+  ReturnReason reason = ReturnReason::Other;
   Text customer_name, customer_email, order_id, reason_details, notes;
   Cents original_price = 0;
   Cents shipping_cost = 0;
@@ -19,7 +20,7 @@ struct NewReturn {
 struct ReturnChanges {
   std::optional<Text> customer_name, customer_email, order_id, reason_details, notes, return_carrier,
       return_tracking_number;
-  std::optional<std::string> status;
+  std::optional<ReturnStatus> status;
 };
 
 struct RmaIssue {
@@ -36,17 +37,17 @@ struct Receipt {
 struct NewInspection {
   std::string return_key;
   std::string inspected_by;
-  std::string grade;
+  Grade grade = Grade::A;
   bool is_functional = false, has_original_packaging = false, has_all_accessories = false,
        has_physical_damage = false;
   Text damage_description;
-  std::string recommended_disposition;
+  Disposition recommended_disposition = Disposition::Restock;
   Text notes;
 };
 
 struct RefundApproval {
   std::string return_key;
-  std::string refund_type;
+  RefundType refund_type = RefundType::Full;
   Cents refund_amount = 0, restocking_fee = 0, shipping_refund = 0;
   std::string approved_by;
   Text notes;
@@ -71,7 +72,7 @@ struct Payment {
 struct RmaValidation {
   std::string rma_number;
   bool valid = false;
-  std::string status;
+  RmaStatus status = RmaStatus::Active;
   Millis expires_at = 0;
   Text reason;
 };

@@ -1,7 +1,6 @@
 #pragma once
 // Which status each workflow action starts from, and the 409 text when it does not.
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "domain/errors.hpp"
@@ -10,17 +9,24 @@
 namespace kestrix::transitions {
 
 // "Return RMA-2026-000123 is REFUNDED; only a RECEIVED return can be inspected"
-Status require_return_status(const ReturnRecord& r, std::initializer_list<std::string_view> allowed,
+Status require_return_status(const ReturnRecord& r, std::initializer_list<ReturnStatus> allowed,
                              std::string_view action);
-Status require_rma_status(const RmaRecord& r, std::initializer_list<std::string_view> allowed,
-                          std::string_view action);
-Status require_refund_status(const RefundRecord& r, std::initializer_list<std::string_view> allowed,
+Status require_rma_status(const RmaRecord& r, std::initializer_list<RmaStatus> allowed, std::string_view action);
+Status require_refund_status(const RefundRecord& r, std::initializer_list<RefundStatus> allowed,
                              std::string_view action);
 
-inline const std::initializer_list<std::string_view> BEFORE_RECEIPT = {"REQUESTED", "RMA_ISSUED", "IN_TRANSIT"};
-inline const std::initializer_list<std::string_view> DECIDED = {"REFUNDED", "DENIED"};
-inline const std::initializer_list<std::string_view> FINAL_STEPS = {"RESTOCKED", "DISPOSED"};
+inline constexpr std::initializer_list<ReturnStatus> BEFORE_RECEIPT = {ReturnStatus::Requested, ReturnStatus::RmaIssued,
+                                                                      ReturnStatus::InTransit};
+inline constexpr std::initializer_list<ReturnStatus> AWAITING_ARRIVAL = {ReturnStatus::RmaIssued,
+                                                                        ReturnStatus::InTransit};
+inline constexpr std::initializer_list<ReturnStatus> DECIDED = {ReturnStatus::Refunded, ReturnStatus::Denied};
+inline constexpr std::initializer_list<ReturnStatus> FINAL_STEPS = {ReturnStatus::Restocked, ReturnStatus::Disposed};
 
-bool is_one_of(std::string_view status, std::initializer_list<std::string_view> allowed);
+template <class Code>
+constexpr bool is_one_of(Code status, std::initializer_list<Code> allowed) {
+  for (auto s : allowed)
+    if (s == status) return true;
+  return false;
+}
 
 }  // namespace kestrix::transitions

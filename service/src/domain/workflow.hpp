@@ -32,7 +32,7 @@ class Workflow {
 
   Result<InspectionRecord> inspect(const NewInspection& in, const ActionContext& ctx);
   // Fills everything but grade, inspector and notes from the grade.
-  static NewInspection quick_inspection(std::string return_key, std::string inspected_by, std::string grade,
+  static NewInspection quick_inspection(std::string return_key, std::string inspected_by, Grade grade,
                                         Text notes);
 
   Result<RefundRecord> approve(const RefundApproval& in, const ActionContext& ctx);

@@ -5,14 +5,14 @@
 
 namespace kestrix {
 
-NewInspection Workflow::quick_inspection(std::string return_key, std::string inspected_by, std::string grade,
+NewInspection Workflow::quick_inspection(std::string return_key, std::string inspected_by, Grade grade,
                                          Text notes) {
   NewInspection in;
   in.return_key = std::move(return_key);
   in.inspected_by = std::move(inspected_by);
-  in.is_functional = grade != "F";
-  in.recommended_disposition = std::string(codes::disposition_for_grade(grade));
-  in.grade = std::move(grade);
+  in.is_functional = grade != Grade::F;
+  in.recommended_disposition = codes::disposition_for_grade(grade);
+  in.grade = grade;
   in.notes = std::move(notes);
   return in;
 }
@@ -21,7 +21,7 @@ Result<InspectionRecord> Workflow::inspect(const NewInspection& in, const Action
   return act<InspectionRecord>(ctx, [&](StoreSession& s, std::optional<InspectionRecord>& out) -> Status {
     auto r = s.find_return(in.return_key);
     if (!r) return return_not_found(in.return_key);
-    if (auto e = transitions::require_return_status(*r, {"RECEIVED"}, "inspected")) return e;
+    if (auto e = transitions::require_return_status(*r, {ReturnStatus::Received}, "inspected")) return e;
     InspectionRecord i;
     i.return_id = r->id;
     i.inspection_id =
@@ -38,7 +38,7 @@ Result<InspectionRecord> Workflow::inspect(const NewInspection& in, const Action
     i.recommended_disposition = in.recommended_disposition;
     i.notes = in.notes;
     i.id = s.insert_inspection(i);
-    r->status = "INSPECTING";
+    r->status = ReturnStatus::Inspecting;
     r->inspected_at = ctx.now;
     r->condition_on_return = std::string(codes::grade_label(in.grade));
     r->updated_at = ctx.now;

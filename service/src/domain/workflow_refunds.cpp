@@ -11,7 +11,7 @@ namespace {
 Result<ReturnRecord> decidable_return(StoreSession& s, const std::string& key, std::string_view action) {
   auto r = s.find_return(key);
   if (!r) return return_not_found(key);
-  if (auto e = transitions::require_return_status(*r, {"INSPECTING"}, action)) return *e;
+  if (auto e = transitions::require_return_status(*r, {ReturnStatus::Inspecting}, action)) return *e;
   if (auto existing = s.find_refund_of_return(r->id))
     return conflict("Return " + r->rma_number + " already has refund " + existing->refund_id);
   return std::move(*r);
@@ -30,7 +30,7 @@ RefundRecord new_refund(StoreSession& s, const ReturnRecord& r, const ActionCont
 Status record_approval(StoreSession& s, ReturnRecord& r, RefundRecord& f, const refund_rules::Amounts& a,
                        const std::string& approved_by, const ActionContext& ctx) {
   if (auto e = refund_rules::check(f.refund_type, a, r.original_price)) return e;
-  f.status = "APPROVED";
+  f.status = RefundStatus::Approved;
   f.refund_amount = a.refund_amount;
   f.restocking_fee = a.restocking_fee;
   f.shipping_refund = a.shipping_refund;
@@ -38,7 +38,7 @@ Status record_approval(StoreSession& s, ReturnRecord& r, RefundRecord& f, const 
   f.approved_by = approved_by;
   f.approved_at = ctx.now;
   f.id = s.insert_refund(f);
-  r.status = "APPROVED";
+  r.status = ReturnStatus::Approved;
   r.refund_amount = a.refund_amount;
   r.restocking_fee = a.restocking_fee;
   r.updated_at = ctx.now;
@@ -68,7 +68,7 @@ Result<RefundRecord> Workflow::approve_full(const FullRefundApproval& in, const 
     auto r = decidable_return(s, in.return_key, "approved for a refund");
     if (!r) return r.error();
     RefundRecord f = new_refund(s, *r, ctx);
-    f.refund_type = "FULL";
+    f.refund_type = RefundType::Full;
     const refund_rules::Amounts a{r->original_price, 0, in.include_shipping ? r->shipping_cost : 0};
     if (auto e = record_approval(s, *r, f, a, in.approved_by, ctx)) return e;
     out = std::move(f);
@@ -82,11 +82,11 @@ Result<RefundRecord> Workflow::deny(const RefundDenial& in, const ActionContext&
     if (!r) return r.error();
     // The decision stays visible in the refund list as a cancelled refund of nothing.
     RefundRecord f = new_refund(s, *r, ctx);
-    f.refund_type = "NONE";
-    f.status = "CANCELLED";
+    f.refund_type = RefundType::None;
+    f.status = RefundStatus::Cancelled;
     f.notes = in.reason;
     f.id = s.insert_refund(f);
-    r->status = "DENIED";
+    r->status = ReturnStatus::Denied;
     r->refund_amount = 0;
     r->restocking_fee = 0;
     r->updated_at = ctx.now;
@@ -102,18 +102,18 @@ Result<RefundRecord> Workflow::process(const std::string& refund_key, const Paym
     auto f = s.find_refund(refund_key);
     if (!f) return refund_not_found(refund_key);
     // Money is never paid twice: only an APPROVED refund moves on, inside the write lock.
-    if (auto e = transitions::require_refund_status(*f, {"APPROVED"}, "processed")) return e;
+    if (auto e = transitions::require_refund_status(*f, {RefundStatus::Approved}, "processed")) return e;
     auto r = s.find_return_by_id(f->return_id);
     if (!r) return refund_not_found(refund_key);
-    if (auto e = transitions::require_return_status(*r, {"APPROVED"}, "refunded")) return e;
-    f->status = "PROCESSED";
+    if (auto e = transitions::require_return_status(*r, {ReturnStatus::Approved}, "refunded")) return e;
+    f->status = RefundStatus::Processed;
     f->processed_by = in.processed_by;
     f->processed_at = ctx.now;
     f->refund_method = in.refund_method;
     f->transaction_id = in.transaction_id;
     if (in.notes) f->notes = with_line(f->notes, *in.notes);
     s.update_refund(*f);
-    r->status = "REFUNDED";
+    r->status = ReturnStatus::Refunded;
     r->updated_at = ctx.now;
     s.update_return(*r);
     audit(s, ctx, "refund.process", r->id, r->rma_number + " " + f->refund_id, in.processed_by);

@@ -11,7 +11,7 @@ RmaRecord new_rma(const ReturnRecord& r, const std::string& authorized_by, Milli
   RmaRecord rma;
   rma.return_id = r.id;
   rma.rma_number = r.rma_number;
-  rma.status = "ACTIVE";
+  rma.status = RmaStatus::Active;
   rma.authorized_at = now;
   rma.authorized_by = authorized_by;
   rma.expires_at = now + static_cast<Millis>(days) * MILLIS_PER_DAY;
@@ -37,7 +37,7 @@ Result<ReturnRecord> Workflow::create_return(const NewReturn& in, const ActionCo
     r.shipping_cost = in.shipping_cost;
     r.created_at = r.updated_at = ctx.now;
     const bool needs_review = policy_.review_above && in.original_price > *policy_.review_above;
-    r.status = needs_review ? "REQUESTED" : "RMA_ISSUED";
+    r.status = needs_review ? ReturnStatus::Requested : ReturnStatus::RmaIssued;
     r.id = s.insert_return(r);
     if (!needs_review) s.insert_rma(new_rma(r, "system", ctx.now, policy_.rma_days));
     audit(s, ctx, "return.create", r.id, r.rma_number, "system");
@@ -50,12 +50,12 @@ Result<RmaRecord> Workflow::issue_rma(const RmaIssue& in, const ActionContext& c
   return act<RmaRecord>(ctx, [&](StoreSession& s, std::optional<RmaRecord>& out) -> Status {
     auto r = s.find_return(in.return_key);
     if (!r) return return_not_found(in.return_key);
-    if (auto e = transitions::require_return_status(*r, {"REQUESTED"}, "issued an RMA")) return e;
+    if (auto e = transitions::require_return_status(*r, {ReturnStatus::Requested}, "issued an RMA")) return e;
     auto rma = new_rma(*r, in.authorized_by, ctx.now, policy_.rma_days);
     if (in.return_instructions) rma.return_instructions = in.return_instructions;
     rma.special_handling = in.special_handling;
     rma.id = s.insert_rma(rma);
-    r->status = "RMA_ISSUED";
+    r->status = ReturnStatus::RmaIssued;
     r->updated_at = ctx.now;
     s.update_return(*r);
     audit(s, ctx, "rma.issue", r->id, r->rma_number, in.authorized_by);
@@ -70,7 +70,7 @@ Result<ReturnRecord> Workflow::update_return(const std::string& key, const Retur
     auto r = s.find_return(key);
     if (!r) return return_not_found(key);
     if (in.status && *in.status != r->status) {
-      if (auto e = transitions::require_return_status(*r, transitions::DECIDED, "marked " + *in.status)) return e;
+      if (auto e = transitions::require_return_status(*r, transitions::DECIDED, "marked " + std::string(codes::name(*in.status)))) return e;
       r->status = *in.status;
     }
     if (in.customer_name) r->customer_name = *in.customer_name;
@@ -82,14 +82,13 @@ Result<ReturnRecord> Workflow::update_return(const std::string& key, const Retur
     if (in.return_tracking_number) r->return_tracking_number = *in.return_tracking_number;
 
     // Shipping details go on to the RMA while the goods are still on their way.
-    if ((in.return_carrier || in.return_tracking_number) && transitions::is_one_of(r->status, {"RMA_ISSUED", "IN_TRANSIT"})) {
-      if (auto rma = s.find_rma_of_return(r->id); rma && rma->status == "ACTIVE") {
+    if ((in.return_carrier || in.return_tracking_number) && transitions::is_one_of(r->status, transitions::AWAITING_ARRIVAL)) {
+      if (auto rma = s.find_rma_of_return(r->id); rma && rma->status == RmaStatus::Active) {
         rma->return_tracking_number = r->return_tracking_number;
-        rma->carrier = r->return_carrier ? std::optional<std::string>(std::string(codes::carrier_code_for(*r->return_carrier)))
-                                         : std::nullopt;
+        rma->carrier = r->return_carrier ? std::optional(codes::carrier_code_for(*r->return_carrier)) : std::nullopt;
         s.update_rma(*rma);
       }
-      if (r->status == "RMA_ISSUED" && r->return_tracking_number) r->status = "IN_TRANSIT";
+      if (r->status == ReturnStatus::RmaIssued && r->return_tracking_number) r->status = ReturnStatus::InTransit;
     }
     r->updated_at = ctx.now;
     s.update_return(*r);
@@ -104,8 +103,8 @@ Result<ReturnRecord> Workflow::delete_return(const std::string& key, const Actio
     auto r = s.find_return(key);
     if (!r) return return_not_found(key);
     if (auto e = transitions::require_return_status(*r, transitions::BEFORE_RECEIPT, "deleted")) return e;
-    if (auto rma = s.find_rma_of_return(r->id); rma && rma->status == "ACTIVE") {
-      rma->status = "CANCELLED";
+    if (auto rma = s.find_rma_of_return(r->id); rma && rma->status == RmaStatus::Active) {
+      rma->status = RmaStatus::Cancelled;
       rma->cancel_reason = "Return deleted";
       s.update_rma(*rma);
     }

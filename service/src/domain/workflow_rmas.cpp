@@ -7,17 +7,17 @@ Result<RmaRecord> Workflow::receive(const std::string& rma_key, const Receipt& i
   return act<RmaRecord>(ctx, [&](StoreSession& s, std::optional<RmaRecord>& out) -> Status {
     auto rma = s.find_rma(rma_key);
     if (!rma) return rma_not_found(rma_key);
-    if (auto e = transitions::require_rma_status(*rma, {"ACTIVE"}, "received")) return e;
+    if (auto e = transitions::require_rma_status(*rma, {RmaStatus::Active}, "received")) return e;
     auto r = s.find_return_by_id(rma->return_id);
     if (!r) return rma_not_found(rma_key);
-    if (auto e = transitions::require_return_status(*r, {"RMA_ISSUED", "IN_TRANSIT"}, "received")) return e;
-    rma->status = "USED";
+    if (auto e = transitions::require_return_status(*r, transitions::AWAITING_ARRIVAL, "received")) return e;
+    rma->status = RmaStatus::Used;
     rma->received_at = ctx.now;
     rma->received_by = in.received_by;
     rma->return_location = in.return_location;
     rma->receipt_notes = in.notes;
     s.update_rma(*rma);
-    r->status = "RECEIVED";
+    r->status = ReturnStatus::Received;
     r->received_at = ctx.now;
     r->updated_at = ctx.now;
     s.update_return(*r);
@@ -31,7 +31,7 @@ Result<RmaRecord> Workflow::extend(const std::string& rma_key, int days, const A
   return act<RmaRecord>(ctx, [&](StoreSession& s, std::optional<RmaRecord>& out) -> Status {
     auto rma = s.find_rma(rma_key);
     if (!rma) return rma_not_found(rma_key);
-    if (auto e = transitions::require_rma_status(*rma, {"ACTIVE"}, "extended")) return e;
+    if (auto e = transitions::require_rma_status(*rma, {RmaStatus::Active}, "extended")) return e;
     rma->expires_at += static_cast<Millis>(days) * MILLIS_PER_DAY;
     s.update_rma(*rma);
     audit(s, ctx, "rma.extend", rma->return_id, rma->rma_number, "system");
@@ -44,13 +44,13 @@ Result<RmaRecord> Workflow::cancel(const std::string& rma_key, const std::string
   return act<RmaRecord>(ctx, [&](StoreSession& s, std::optional<RmaRecord>& out) -> Status {
     auto rma = s.find_rma(rma_key);
     if (!rma) return rma_not_found(rma_key);
-    if (auto e = transitions::require_rma_status(*rma, {"ACTIVE"}, "cancelled")) return e;
-    rma->status = "CANCELLED";
+    if (auto e = transitions::require_rma_status(*rma, {RmaStatus::Active}, "cancelled")) return e;
+    rma->status = RmaStatus::Cancelled;
     rma->cancel_reason = reason;
     s.update_rma(*rma);
     // Goods that were never received will not be: the return is closed as denied.
     if (auto r = s.find_return_by_id(rma->return_id); r && transitions::is_one_of(r->status, transitions::BEFORE_RECEIPT)) {
-      r->status = "DENIED";
+      r->status = ReturnStatus::Denied;
       r->notes = with_line(r->notes, "RMA cancelled: " + reason);
       r->updated_at = ctx.now;
       s.update_return(*r);
@@ -69,8 +69,9 @@ Result<RmaValidation> Workflow::validate(const std::string& rma_key, Millis now)
   v.rma_number = rma->rma_number;
   v.status = rma->status;
   v.expires_at = rma->expires_at;
-  v.valid = rma->status == "ACTIVE";
-  if (!v.valid) v.reason = "RMA " + rma->rma_number + " is " + rma->status + "; only an ACTIVE RMA can be received";
+  v.valid = rma->status == RmaStatus::Active;
+  if (!v.valid) v.reason = "RMA " + rma->rma_number + " is " + std::string(codes::name(rma->status)) + "; only an " +
+                         std::string(codes::name(RmaStatus::Active)) + " RMA can be received";
   return v;
 }
 

@@ -37,9 +37,10 @@ struct Plan {
   Goal goal = Goal::RmaIssued;
   NewReturn input;
   bool review = false;
-  std::string grade = "A";
+  Grade grade = Grade::A;
   bool quick = true;
-  std::string refund_type = "FULL";  // or DENY
+  RefundType refund_type = RefundType::Full;
+  bool deny = false;  // the refund decision is a denial (refund_type then unused)
   std::vector<std::pair<Millis, Action>> steps;
   // Filled as the actions succeed.
   std::string key, rma_number, refund_id;
@@ -118,13 +119,15 @@ class Seeder {
   void fill_input(Plan& p, int i) {
     NewReturn& in = p.input;
     const double t = uniform(0, 1);
-    in.type = std::string(i < 3 ? codes::RETURN_TYPES[static_cast<std::size_t>(i)]
-                                : t < 0.8 ? "CUSTOMER_RETURN" : t < 0.92 ? "SUPPLIER_RETURN" : "INTERNAL_RETURN");
-    in.reason = std::string(codes::RETURN_REASONS[static_cast<std::size_t>(i) % codes::RETURN_REASONS.size()]);
-    if (i >= static_cast<int>(codes::RETURN_REASONS.size()))
-      in.reason = std::string(codes::RETURN_REASONS[pick(codes::RETURN_REASONS.size())]);
+    constexpr auto REASONS = codes::all<ReturnReason>();
+    in.type = i < 3 ? codes::all<ReturnType>()[static_cast<std::size_t>(i)]
+          : t < 0.8 ? ReturnType::Customer
+          : t < 0.92 ? ReturnType::Supplier
+                     : ReturnType::Internal;
+    in.reason = REASONS[static_cast<std::size_t>(i) % REASONS.size()];
+    if (i >= static_cast<int>(REASONS.size())) in.reason = REASONS[pick(REASONS.size())];
     const std::string first = pick_of(FIRST), last = pick_of(LAST);
-    if (in.type != "INTERNAL_RETURN") {
+    if (in.type != ReturnType::Internal) {
       in.customer_name = first + " " + last;
       std::string mail = first + "." + last + "@example.com";
       std::transform(mail.begin(), mail.end(), mail.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -139,23 +142,26 @@ class Seeder {
     in.shipping_cost = pick(3) == 0 ? 0 : static_cast<Cents>(599 + pick(4) * 300);
     if (pick(3) == 0) in.reason_details = std::string("Customer reports: ") + reason_story(in.reason);
     p.review = p.goal == Goal::Requested || (in.original_price > 100000 && pick(2) == 0);
-    static constexpr std::array<const char*, 5> GRADES = {"A", "A", "B", "C", "D"};
-    p.grade = pick(10) == 0 ? "F" : pick_of(GRADES);
+    static constexpr std::array<Grade, 5> GRADES = {Grade::A, Grade::A, Grade::B, Grade::C, Grade::D};
+    p.grade = pick(10) == 0 ? Grade::F : pick_of(GRADES);
     p.quick = pick(5) < 3;
-    static constexpr std::array<const char*, 6> TYPES = {"FULL", "FULL", "FULL", "PARTIAL", "STORE_CREDIT",
-                                                         "REPLACEMENT"};
+    static constexpr std::array<RefundType, 6> TYPES = {RefundType::Full,    RefundType::Full,
+                                                        RefundType::Full,    RefundType::Partial,
+                                                        RefundType::StoreCredit, RefundType::Replacement};
     p.refund_type = pick_of(TYPES);
-    if (p.goal == Goal::Denied) p.refund_type = "DENY";
+    p.deny = p.goal == Goal::Denied;
   }
 
-  static const char* reason_story(const std::string& reason) {
-    if (reason == "DEFECTIVE") return "stops working after a few minutes.";
-    if (reason == "WRONG_ITEM") return "received a different model than ordered.";
-    if (reason == "NOT_AS_DESCRIBED") return "colour and size differ from the listing.";
-    if (reason == "DAMAGED_IN_SHIPPING") return "box crushed on arrival, item cracked.";
-    if (reason == "MISSING_PARTS") return "power adapter missing from the box.";
-    if (reason == "ARRIVED_LATE") return "arrived after the event it was bought for.";
-    return "no longer needed.";
+  static const char* reason_story(ReturnReason reason) {
+    switch (reason) {
+      case ReturnReason::Defective: return "stops working after a few minutes.";
+      case ReturnReason::WrongItem: return "received a different model than ordered.";
+      case ReturnReason::NotAsDescribed: return "colour and size differ from the listing.";
+      case ReturnReason::DamagedInShipping: return "box crushed on arrival, item cracked.";
+      case ReturnReason::MissingParts: return "power adapter missing from the box.";
+      case ReturnReason::ArrivedLate: return "arrived after the event it was bought for.";
+      default: return "no longer needed.";
+    }
   }
 
   // Makes sure a small demo still shows every status, grade and refund type, and a few RMAs
@@ -166,8 +172,9 @@ class Seeder {
                                      Goal::Denied,     Goal::CancelledRma, Goal::Refunded, Goal::Refunded,
                                      Goal::Refunded,   Goal::Refunded,    Goal::Restocked, Goal::Disposed,
                                      Goal::Deleted};
-    static constexpr std::array<const char*, 4> refund_types = {"FULL", "PARTIAL", "STORE_CREDIT", "REPLACEMENT"};
-    static constexpr std::array<const char*, 5> grades = {"A", "B", "C", "D", "F"};
+    static constexpr std::array<RefundType, 4> refund_types = {RefundType::Full, RefundType::Partial,
+                                                               RefundType::StoreCredit, RefundType::Replacement};
+    constexpr auto grades = codes::all<Grade>();
     std::size_t next = 0, refunds = 0, inspections = 0, expiring = 0;
     for (auto& p : plans_) {
       const double age = static_cast<double>(now_ - p.steps[0].first) / MILLIS_PER_DAY;
@@ -179,8 +186,11 @@ class Seeder {
       if (age < 2 || age > 20 || next >= std::size(cover)) continue;
       p.goal = cover[next++];
       p.review = p.goal == Goal::Requested;
-      if (p.goal == Goal::Denied) p.refund_type = "DENY";
-      if (p.goal == Goal::Approved || p.goal == Goal::Refunded) p.refund_type = refund_types[refunds++ % 4];
+      if (p.goal == Goal::Denied) p.deny = true;
+      if (p.goal == Goal::Approved || p.goal == Goal::Refunded) {
+        p.refund_type = refund_types[refunds++ % 4];
+        p.deny = false;
+      }
       if (p.goal >= Goal::Inspecting && p.goal != Goal::CancelledRma && p.goal != Goal::Deleted)
         p.grade = grades[inspections++ % 5];
     }
@@ -204,12 +214,12 @@ class Seeder {
         chain.push_back(Action::Inspect);
         if (p.goal == Goal::Inspecting) break;
         if (p.goal == Goal::Denied || p.goal == Goal::Restocked || p.goal == Goal::Disposed) {
-          if (p.goal == Goal::Disposed && p.grade != "F" && p.grade != "D") p.grade = "D";
-          if (p.goal == Goal::Restocked && (p.grade == "D" || p.grade == "F")) p.grade = "B";
+          if (p.goal == Goal::Disposed && p.grade != Grade::F && p.grade != Grade::D) p.grade = Grade::D;
+          if (p.goal == Goal::Restocked && (p.grade == Grade::D || p.grade == Grade::F)) p.grade = Grade::B;
         }
         chain.push_back(Action::Decide);
         if (p.goal == Goal::Approved || p.goal == Goal::Denied) break;
-        if (p.refund_type != "DENY") chain.push_back(Action::Process);
+        if (!p.deny) chain.push_back(Action::Process);
         if (p.goal == Goal::Refunded) break;
         chain.push_back(Action::Finish);
       }
@@ -257,17 +267,15 @@ class Seeder {
         if (!p.quick) {
           in.has_original_packaging = pick(3) != 0;
           in.has_all_accessories = pick(4) != 0;
-          in.has_physical_damage = p.grade == "D" || p.grade == "F" || pick(6) == 0;
+          in.has_physical_damage = p.grade == Grade::D || p.grade == Grade::F || pick(6) == 0;
           if (in.has_physical_damage) in.damage_description = "Scuffed casing and a dent on one corner.";
-          if (p.input.type == "SUPPLIER_RETURN") in.recommended_disposition = "RETURN_TO_SUPPLIER";
+          if (p.input.type == ReturnType::Supplier) in.recommended_disposition = Disposition::ReturnToSupplier;
         }
         return ok(p, normal_.inspect(in, ctx));
       }
       case Action::Decide: return decide(p, ctx);
       case Action::Process: {
-        static constexpr std::array<const char*, 6> methods = {"Original Payment", "PayPal", "Credit Card",
-                                                               "Bank Transfer", "Store Credit", "Check"};
-        Payment pay{staff(), std::string(pick_of(methods)), std::nullopt, std::nullopt};
+        Payment pay{staff(), std::string(pick_of(codes::REFUND_METHODS)), std::nullopt, std::nullopt};
         char tx[32];
         std::snprintf(tx, sizeof tx, "TX-%08llu", static_cast<unsigned long long>(rng_() % 100'000'000ULL));
         pay.transaction_id = std::string(tx);
@@ -275,9 +283,9 @@ class Seeder {
       }
       case Action::Finish: {
         ReturnChanges c;
-        c.status = (p.grade == "D" || p.grade == "F") ? "DISPOSED" : "RESTOCKED";
-        if (p.goal == Goal::Disposed) c.status = "DISPOSED";
-        if (p.goal == Goal::Restocked) c.status = "RESTOCKED";
+        c.status = (p.grade == Grade::D || p.grade == Grade::F) ? ReturnStatus::Disposed : ReturnStatus::Restocked;
+        if (p.goal == Goal::Disposed) c.status = ReturnStatus::Disposed;
+        if (p.goal == Goal::Restocked) c.status = ReturnStatus::Restocked;
         return ok(p, normal_.update_return(p.key, c, ctx));
       }
       case Action::CancelRma: return ok(p, normal_.cancel(p.rma_number, "Customer decided to keep the item", ctx));
@@ -288,9 +296,9 @@ class Seeder {
 
   bool decide(Plan& p, const ActionContext& ctx) {
     Result<RefundRecord> r = Error{ErrorKind::Internal, ""};
-    if (p.refund_type == "DENY") {
+    if (p.deny) {
       r = normal_.deny({p.key, "Damage caused by misuse; outside the return policy"}, ctx);
-    } else if (p.refund_type == "FULL") {
+    } else if (p.refund_type == RefundType::Full) {
       r = normal_.approve_full({p.key, staff(), p.input.shipping_cost > 0 && pick(2) == 0}, ctx);
     } else {
       RefundApproval in;
@@ -298,11 +306,11 @@ class Seeder {
       in.refund_type = p.refund_type;
       in.approved_by = staff();
       const Cents price = p.input.original_price;
-      if (p.refund_type == "PARTIAL") {
+      if (p.refund_type == RefundType::Partial) {
         in.refund_amount = price * 70 / 100;
         in.restocking_fee = price * 15 / 100;
         in.notes = std::string("Partial refund: item shows wear.");
-      } else if (p.refund_type == "STORE_CREDIT") {
+      } else if (p.refund_type == RefundType::StoreCredit) {
         in.refund_amount = price;
       } else {
         in.refund_amount = 0;

@@ -21,9 +21,10 @@ struct AuditRow {
   std::optional<std::string> body;  // the request as sent; read for a few fields only
   std::optional<Id> rma_id;
   std::optional<Id> inspection_id;
-  std::optional<std::string> grade, disposition;
+  std::optional<Grade> grade;
+  std::optional<Disposition> disposition;
   std::optional<Id> refund_id;
-  std::optional<std::string> refund_type;
+  std::optional<RefundType> refund_type;
   std::optional<Cents> net_refund;
 };
 
@@ -31,7 +32,7 @@ struct AuditRow {
 struct ProcessedRefundRow {
   std::string rma_number;
   std::string refund_id;
-  std::string refund_type;
+  RefundType refund_type = RefundType::Full;
   Cents original_amount = 0, restocking_fee = 0, shipping_refund = 0, net_refund = 0;
   std::optional<std::string> refund_method, transaction_id;
   std::optional<std::string> approved_by;
@@ -63,45 +64,5 @@ struct ProcessedRefundRow {
   KESTRIX_REFUND_DESK_SQL("refund.process") " FROM refunds f "                                                 \
   "WHERE f.status = 'PROCESSED' AND f.processed_at >= " FROM " AND f.processed_at < " UNTIL                    \
   " ORDER BY f.processed_at, f.id"
-
-template <class Row>
-AuditRow audit_row_from(const Row& row) {
-  AuditRow a;
-  a.id = row.integer(0);
-  a.at = row.integer(1);
-  a.action = row.text(2);
-  a.actor = row.text(3);
-  a.desk = row.optional_text(4);
-  a.body = row.optional_text(5);
-  a.rma_id = row.optional_integer(6);
-  a.inspection_id = row.optional_integer(7);
-  a.grade = row.optional_text(8);
-  a.disposition = row.optional_text(9);
-  a.refund_id = row.optional_integer(10);
-  a.refund_type = row.optional_text(11);
-  a.net_refund = row.optional_integer(12);
-  return a;
-}
-
-template <class Row>
-ProcessedRefundRow processed_refund_from(const Row& row) {
-  ProcessedRefundRow r;
-  r.rma_number = row.text(0);
-  r.refund_id = row.text(1);
-  r.refund_type = row.text(2);
-  r.original_amount = row.integer(3);
-  r.restocking_fee = row.integer(4);
-  r.shipping_refund = row.integer(5);
-  r.net_refund = row.integer(6);
-  r.refund_method = row.optional_text(7);
-  r.transaction_id = row.optional_text(8);
-  r.approved_by = row.optional_text(9);
-  r.approved_at = row.optional_integer(10);
-  r.approved_desk = row.optional_text(11);
-  r.processed_by = row.optional_text(12);
-  r.processed_at = row.optional_integer(13);
-  r.processed_desk = row.optional_text(14);
-  return r;
-}
 
 }  // namespace kestrix

@@ -1,120 +1,134 @@
 #pragma once
-// The record columns in the order every SELECT names them, and one reader per record that turns a
-// row in that order into the record. Each database's row type supplies integer, boolean, text,
-// optional_integer and optional_text by column index, so the mapping lives here once.
-#include "domain/records.hpp"
+// Everything a store says about a record's columns, derived from its field table
+// (domain/record_fields.hpp): the column list every SELECT names, the INSERT and UPDATE
+// statements with the values they bind, and the reader that turns a row into the record. Each
+// database's row type supplies integer, boolean, text, optional_integer and optional_text by
+// column index.
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "domain/record_fields.hpp"
+#include "store/store.hpp"
 
 namespace kestrix {
 
-#define KESTRIX_RETURN_COLUMNS                                                                                  \
-  "id, rma_number, status, type, reason, reason_details, customer_name, customer_email, order_id, "           \
-  "original_price, shipping_cost, refund_amount, restocking_fee, condition_on_return, return_tracking_number, " \
-  "return_carrier, notes, created_at, updated_at, received_at, inspected_at, deleted"
-#define KESTRIX_RMA_COLUMNS                                                                                 \
-  "id, return_id, rma_number, status, authorized_at, authorized_by, expires_at, carrier, "                \
-  "return_tracking_number, return_instructions, special_handling, received_at, received_by, return_location, " \
-  "receipt_notes, cancel_reason"
-#define KESTRIX_INSPECTION_COLUMNS                                                                             \
-  "id, return_id, inspection_id, rma_number, inspected_by, inspected_at, grade, is_functional, "             \
-  "has_original_packaging, has_all_accessories, has_physical_damage, damage_description, "                   \
-  "recommended_disposition, notes"
-#define KESTRIX_REFUND_COLUMNS                                                                                  \
-  "id, return_id, refund_id, rma_number, status, refund_type, created_at, original_amount, refund_amount, "     \
-  "restocking_fee, shipping_refund, net_refund, approved_by, approved_at, processed_by, processed_at, "        \
-  "refund_method, transaction_id, notes"
+// How a database numbers its parameters: ?1 (SQLite) or $1 (PostgreSQL).
+enum class Placeholder { Question, Dollar };
 
-template <class Row>
-ReturnRecord return_from_row(const Row& row) {
-  ReturnRecord r;
-  r.id = row.integer(0);
-  r.rma_number = row.text(1);
-  r.status = row.text(2);
-  r.type = row.text(3);
-  r.reason = row.text(4);
-  r.reason_details = row.optional_text(5);
-  r.customer_name = row.optional_text(6);
-  r.customer_email = row.optional_text(7);
-  r.order_id = row.optional_text(8);
-  r.original_price = row.integer(9);
-  r.shipping_cost = row.integer(10);
-  r.refund_amount = row.optional_integer(11);
-  r.restocking_fee = row.optional_integer(12);
-  r.condition_on_return = row.optional_text(13);
-  r.return_tracking_number = row.optional_text(14);
-  r.return_carrier = row.optional_text(15);
-  r.notes = row.optional_text(16);
-  r.created_at = row.integer(17);
-  r.updated_at = row.integer(18);
-  r.received_at = row.optional_integer(19);
-  r.inspected_at = row.optional_integer(20);
-  r.deleted = row.boolean(21);
-  return r;
+namespace record_sql {
+
+inline std::string placeholder(Placeholder p, std::size_t n) {
+  return (p == Placeholder::Question ? "?" : "$") + std::to_string(n);
 }
 
-template <class Row>
-RmaRecord rma_from_row(const Row& row) {
-  RmaRecord r;
-  r.id = row.integer(0);
-  r.return_id = row.integer(1);
-  r.rma_number = row.text(2);
-  r.status = row.text(3);
-  r.authorized_at = row.integer(4);
-  r.authorized_by = row.text(5);
-  r.expires_at = row.integer(6);
-  r.carrier = row.optional_text(7);
-  r.return_tracking_number = row.optional_text(8);
-  r.return_instructions = row.optional_text(9);
-  r.special_handling = row.optional_text(10);
-  r.received_at = row.optional_integer(11);
-  r.received_by = row.optional_text(12);
-  r.return_location = row.optional_text(13);
-  r.receipt_notes = row.optional_text(14);
-  r.cancel_reason = row.optional_text(15);
-  return r;
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
+
+}  // namespace record_sql
+
+// "id, rma_number, status, …" in field order.
+template <class Record>
+std::string column_list() {
+  std::string out;
+  fields::for_each<Record>([&](const auto& f) { (out += out.empty() ? "" : ", ") += f.column; });
+  return out;
 }
 
-template <class Row>
-InspectionRecord inspection_from_row(const Row& row) {
-  InspectionRecord r;
-  r.id = row.integer(0);
-  r.return_id = row.integer(1);
-  r.inspection_id = row.text(2);
-  r.rma_number = row.text(3);
-  r.inspected_by = row.text(4);
-  r.inspected_at = row.integer(5);
-  r.grade = row.text(6);
-  r.is_functional = row.boolean(7);
-  r.has_original_packaging = row.boolean(8);
-  r.has_all_accessories = row.boolean(9);
-  r.has_physical_damage = row.boolean(10);
-  r.damage_description = row.optional_text(11);
-  r.recommended_disposition = row.text(12);
-  r.notes = row.optional_text(13);
-  return r;
+// "SELECT <columns> FROM <table> ": the start of every statement that reads whole records.
+template <class Record>
+std::string select_from() {
+  return "SELECT " + column_list<Record>() + " FROM " + std::string(fields::Table<Record>::table) + " ";
 }
 
-template <class Row>
-RefundRecord refund_from_row(const Row& row) {
-  RefundRecord r;
-  r.id = row.integer(0);
-  r.return_id = row.integer(1);
-  r.refund_id = row.text(2);
-  r.rma_number = row.text(3);
-  r.status = row.text(4);
-  r.refund_type = row.text(5);
-  r.created_at = row.integer(6);
-  r.original_amount = row.integer(7);
-  r.refund_amount = row.integer(8);
-  r.restocking_fee = row.integer(9);
-  r.shipping_refund = row.integer(10);
-  r.net_refund = row.integer(11);
-  r.approved_by = row.optional_text(12);
-  r.approved_at = row.optional_integer(13);
-  r.processed_by = row.optional_text(14);
-  r.processed_at = row.optional_integer(15);
-  r.refund_method = row.optional_text(16);
-  r.transaction_id = row.optional_text(17);
-  r.notes = row.optional_text(18);
+// Every field but the key, numbered from 1.
+template <class Record>
+std::string insert_statement(Placeholder p) {
+  std::string columns, values;
+  std::size_t n = 0;
+  fields::for_each<Record>([&](const auto& f) {
+    if (f.kind == fields::Kind::Key) return;
+    columns += (n ? ", " : "") + std::string(f.column);
+    values += (n ? "," : "");
+    values += record_sql::placeholder(p, ++n);
+  });
+  return "INSERT INTO " + std::string(fields::Table<Record>::table) + "(" + columns + ") VALUES (" + values + ")";
+}
+
+// The key is parameter 1; the updated fields follow from 2.
+template <class Record>
+std::string update_statement(Placeholder p) {
+  std::string sets;
+  std::size_t n = 1;
+  fields::for_each<Record>([&](const auto& f) {
+    if (f.change != fields::Change::Updated) return;
+    sets += (n > 1 ? ", " : "") + std::string(f.column) + " = ";
+    sets += record_sql::placeholder(p, ++n);
+  });
+  return "UPDATE " + std::string(fields::Table<Record>::table) + " SET " + sets + " WHERE id = " +
+         record_sql::placeholder(p, 1);
+}
+
+// The values insert_statement binds, in its order.
+template <class Record, class Bind>
+void each_inserted(const Record& r, Bind&& bind) {
+  fields::for_each<Record>([&](const auto& f) {
+    if (f.kind != fields::Kind::Key) bind(r.*f.member);
+  });
+}
+
+// The values update_statement binds, in its order.
+template <class Record, class Bind>
+void each_updated(const Record& r, Bind&& bind) {
+  bind(r.id);
+  fields::for_each<Record>([&](const auto& f) {
+    if (f.change == fields::Change::Updated) bind(r.*f.member);
+  });
+}
+
+// The start of every statement that reads whole records of each kind.
+inline const std::string RETURN_SELECT = select_from<ReturnRecord>();
+inline const std::string RMA_SELECT = select_from<RmaRecord>();
+inline const std::string INSPECTION_SELECT = select_from<InspectionRecord>();
+inline const std::string REFUND_SELECT = select_from<RefundRecord>();
+
+// A code column holds one of its table's names; anything else is a damaged row, never a default.
+template <codes::Coded Code, class Row>
+Code code_column(const Row& row, int col, std::string_view column) {
+  const auto text = row.text(col);
+  if (auto code = codes::parse<Code>(text)) return *code;
+  throw StoreError("unknown code in " + std::string(column) + ": " + text);
+}
+
+// One column of a row in the member's own type.
+template <class T, class Row>
+T column_value(const Row& row, int col, std::string_view column) {
+  if constexpr (record_sql::is_optional<T>::value) {
+    if (row.is_null(col)) return std::nullopt;
+    return column_value<typename T::value_type>(row, col, column);
+  } else if constexpr (codes::Coded<T>) {
+    return code_column<T>(row, col, column);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return row.boolean(col);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return row.text(col);
+  } else {
+    static_assert(std::is_same_v<T, std::int64_t>, "a column is a code, a flag, a text or a whole number");
+    return row.integer(col);
+  }
+}
+
+// The record from a row whose columns are in column_list's order.
+template <class Record, class Row>
+Record from_row(const Row& row) {
+  Record r;
+  int col = 0;
+  fields::for_each<Record>([&](const auto& f) {
+    using T = typename std::remove_cvref_t<decltype(f)>::value_type;
+    r.*f.member = column_value<T>(row, col++, f.column);
+  });
   return r;
 }
 

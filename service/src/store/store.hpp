@@ -41,15 +41,18 @@ struct StoreOutcomeUnknown : StoreUnavailable {
 };
 
 struct ReturnFilter {
-  std::optional<std::string> status, type, reason;
+  std::optional<ReturnStatus> status;
+  std::optional<ReturnType> type;
+  std::optional<ReturnReason> reason;
   int limit = 100;
 };
 struct InspectionFilter {
-  std::optional<std::string> grade;
+  std::optional<Grade> grade;
   int limit = 100;
 };
 struct RefundFilter {
-  std::optional<std::string> status, type;
+  std::optional<RefundStatus> status;
+  std::optional<RefundType> type;
   int limit = 100;
 };
 
@@ -83,7 +86,7 @@ class StoreSession {
   virtual std::vector<ReturnRecord> list_returns_created_since(Millis since, int limit) = 0;
   virtual std::vector<ReturnRecord> search_returns(std::string_view text, int limit) = 0;
   // Oldest receipt first: a work queue. A `limit` of 0 or less answers the whole queue.
-  virtual std::vector<ReturnRecord> list_returns_queue(std::string_view status, int limit) = 0;
+  virtual std::vector<ReturnRecord> list_returns_queue(ReturnStatus status, int limit) = 0;
   virtual std::vector<RmaRecord> list_rmas() = 0;
   // The same lists record by record, for answers written out as they are read: `visit` answers
   // false to stop early. These defaults go through the whole list in memory; a store that can
@@ -92,7 +95,7 @@ class StoreSession {
     for (const auto& r : list_rmas())
       if (!visit(r)) return;
   }
-  virtual void for_each_in_queue(std::string_view status, int limit,
+  virtual void for_each_in_queue(ReturnStatus status, int limit,
                                  const std::function<bool(const ReturnRecord&)>& visit) {
     for (const auto& r : list_returns_queue(status, limit))
       if (!visit(r)) return;

@@ -32,6 +32,10 @@ inline Param param(const char* v) { return std::string(v); }
 inline Param param(bool v) { return std::string(v ? "true" : "false"); }
 inline Param param(std::int64_t v) { return std::to_string(v); }
 inline Param param(int v) { return std::to_string(v); }
+template <codes::Coded Code>
+Param param(Code v) {
+  return std::string(codes::name(v));
+}
 template <class T>
 Param param(const std::optional<T>& v) {
   return v ? param(*v) : std::nullopt;
@@ -68,6 +72,7 @@ struct Row {
   std::string text(int col) const { return rows.text(index, col); }
   std::int64_t integer(int col) const { return rows.integer(index, col); }
   bool boolean(int col) const { return rows.boolean(index, col); }
+  bool is_null(int col) const { return rows.is_null(index, col); }
   std::optional<std::string> optional_text(int col) const { return rows.optional_text(index, col); }
   std::optional<std::int64_t> optional_integer(int col) const { return rows.optional_integer(index, col); }
 };

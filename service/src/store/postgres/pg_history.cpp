@@ -1,5 +1,7 @@
 #include "store/postgres/pg_session.hpp"
 
+#include "store/history_readers.hpp"
+
 namespace kestrix::postgres {
 
 namespace {

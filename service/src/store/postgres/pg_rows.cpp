@@ -2,9 +2,9 @@
 
 namespace kestrix::postgres {
 
-ReturnRecord read_return(const Row& row) { return return_from_row(row); }
-RmaRecord read_rma(const Row& row) { return rma_from_row(row); }
-InspectionRecord read_inspection(const Row& row) { return inspection_from_row(row); }
-RefundRecord read_refund(const Row& row) { return refund_from_row(row); }
+ReturnRecord read_return(const Row& row) { return from_row<ReturnRecord>(row); }
+RmaRecord read_rma(const Row& row) { return from_row<RmaRecord>(row); }
+InspectionRecord read_inspection(const Row& row) { return from_row<InspectionRecord>(row); }
+RefundRecord read_refund(const Row& row) { return from_row<RefundRecord>(row); }
 
 }  // namespace kestrix::postgres

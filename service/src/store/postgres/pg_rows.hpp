@@ -1,5 +1,5 @@
 #pragma once
-// Row readers, one per record, over the column lists of store/record_rows.hpp.
+// Row readers, one per record, over the column lists of store/record_rows.hpp (derived from the records' field tables).
 #include "store/postgres/pg_connection.hpp"
 #include "store/record_rows.hpp"
 

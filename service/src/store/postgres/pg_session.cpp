@@ -42,10 +42,6 @@ std::string contains_pattern(std::string_view text) {
   return out + "%";
 }
 
-const std::string RETURN_SELECT = "SELECT " KESTRIX_RETURN_COLUMNS " FROM returns ";
-const std::string RMA_SELECT = "SELECT " KESTRIX_RMA_COLUMNS " FROM rmas ";
-const std::string INSPECTION_SELECT = "SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections ";
-const std::string REFUND_SELECT = "SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds ";
 
 // Each field on its own, so a text never matches across two of them.
 constexpr const char* ANY_FIELD_MATCHES =
@@ -189,6 +185,24 @@ void in_pages(Connection& db, const std::string& sql, const std::vector<Param>& 
   db.exec_script("CLOSE streamed");
 }
 
+template <class Record>
+Id insert_record(Connection& db, const Record& r) {
+  static const std::string sql = insert_statement<Record>(Placeholder::Dollar) + " RETURNING id";
+  std::vector<Param> params;
+  params.reserve(fields::count<Record>);
+  each_inserted(r, [&](const auto& value) { params.push_back(param(value)); });
+  return db.run(sql, params).integer(0, 0);
+}
+
+template <class Record>
+void update_record(Connection& db, const Record& r) {
+  static const std::string sql = update_statement<Record>(Placeholder::Dollar);
+  std::vector<Param> params;
+  params.reserve(fields::count<Record>);
+  each_updated(r, [&](const auto& value) { params.push_back(param(value)); });
+  db.run(sql, params);
+}
+
 }  // namespace
 
 std::optional<ReturnRecord> PgSession::find_return(std::string_view key) {
@@ -288,14 +302,14 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
   return search_newest_first(db_, pattern, limit);
 }
 
-std::vector<ReturnRecord> PgSession::list_returns_queue(std::string_view status, int limit) {
+std::vector<ReturnRecord> PgSession::list_returns_queue(ReturnStatus status, int limit) {
   return read_all<ReturnRecord>(
       db_.query(RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2", status,
                 limit_or_all(limit)),
       read_return);
 }
 
-void PgSession::for_each_in_queue(std::string_view status, int limit,
+void PgSession::for_each_in_queue(ReturnStatus status, int limit,
                                   const std::function<bool(const ReturnRecord&)>& visit) {
   in_pages(db_, RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2",
            {param(status), param(limit_or_all(limit))}, [&](const Row& row) { return visit(read_return(row)); });
@@ -404,84 +418,13 @@ std::int64_t PgSession::next_sequence(std::string_view prefix, int year) {
       .integer(0, 0);
 }
 
-Id PgSession::insert_return(const ReturnRecord& r) {
-  return db_
-      .query(
-          "INSERT INTO returns(rma_number, status, type, reason, reason_details, customer_name, customer_email,"
-          " order_id, original_price, shipping_cost, refund_amount, restocking_fee, condition_on_return,"
-          " return_tracking_number, return_carrier, notes, created_at, updated_at, received_at, inspected_at, deleted)"
-          " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18,$19,$20,$21) RETURNING id",
-          r.rma_number, r.status, r.type, r.reason, r.reason_details, r.customer_name, r.customer_email, r.order_id,
-          r.original_price, r.shipping_cost, r.refund_amount, r.restocking_fee, r.condition_on_return,
-          r.return_tracking_number, r.return_carrier, r.notes, r.created_at, r.updated_at, r.received_at,
-          r.inspected_at, r.deleted)
-      .integer(0, 0);
-}
-
-void PgSession::update_return(const ReturnRecord& r) {
-  db_.query(
-      "UPDATE returns SET status = $2, reason_details = $3, customer_name = $4, customer_email = $5,"
-      " order_id = $6, refund_amount = $7, restocking_fee = $8, condition_on_return = $9,"
-      " return_tracking_number = $10, return_carrier = $11, notes = $12, updated_at = $13, received_at = $14,"
-      " inspected_at = $15, deleted = $16 WHERE id = $1",
-      r.id, r.status, r.reason_details, r.customer_name, r.customer_email, r.order_id, r.refund_amount,
-      r.restocking_fee, r.condition_on_return, r.return_tracking_number, r.return_carrier, r.notes, r.updated_at,
-      r.received_at, r.inspected_at, r.deleted);
-}
-
-Id PgSession::insert_rma(const RmaRecord& r) {
-  return db_
-      .query(
-          "INSERT INTO rmas(return_id, rma_number, status, authorized_at, authorized_by, expires_at, carrier,"
-          " return_tracking_number, return_instructions, special_handling, received_at, received_by,"
-          " return_location, receipt_notes, cancel_reason)"
-          " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15) RETURNING id",
-          r.return_id, r.rma_number, r.status, r.authorized_at, r.authorized_by, r.expires_at, r.carrier,
-          r.return_tracking_number, r.return_instructions, r.special_handling, r.received_at, r.received_by,
-          r.return_location, r.receipt_notes, r.cancel_reason)
-      .integer(0, 0);
-}
-
-void PgSession::update_rma(const RmaRecord& r) {
-  db_.query(
-      "UPDATE rmas SET status = $2, expires_at = $3, carrier = $4, return_tracking_number = $5,"
-      " received_at = $6, received_by = $7, return_location = $8, receipt_notes = $9, cancel_reason = $10"
-      " WHERE id = $1",
-      r.id, r.status, r.expires_at, r.carrier, r.return_tracking_number, r.received_at, r.received_by,
-      r.return_location, r.receipt_notes, r.cancel_reason);
-}
-
-Id PgSession::insert_inspection(const InspectionRecord& r) {
-  return db_
-      .query(
-          "INSERT INTO inspections(return_id, inspection_id, rma_number, inspected_by, inspected_at, grade,"
-          " is_functional, has_original_packaging, has_all_accessories, has_physical_damage, damage_description,"
-          " recommended_disposition, notes) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13) RETURNING id",
-          r.return_id, r.inspection_id, r.rma_number, r.inspected_by, r.inspected_at, r.grade, r.is_functional,
-          r.has_original_packaging, r.has_all_accessories, r.has_physical_damage, r.damage_description,
-          r.recommended_disposition, r.notes)
-      .integer(0, 0);
-}
-
-Id PgSession::insert_refund(const RefundRecord& r) {
-  return db_
-      .query(
-          "INSERT INTO refunds(return_id, refund_id, rma_number, status, refund_type, created_at, original_amount,"
-          " refund_amount, restocking_fee, shipping_refund, net_refund, approved_by, approved_at, processed_by,"
-          " processed_at, refund_method, transaction_id, notes)"
-          " VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15,$16,$17,$18) RETURNING id",
-          r.return_id, r.refund_id, r.rma_number, r.status, r.refund_type, r.created_at, r.original_amount,
-          r.refund_amount, r.restocking_fee, r.shipping_refund, r.net_refund, r.approved_by, r.approved_at,
-          r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes)
-      .integer(0, 0);
-}
-
-void PgSession::update_refund(const RefundRecord& r) {
-  db_.query(
-      "UPDATE refunds SET status = $2, processed_by = $3, processed_at = $4, refund_method = $5,"
-      " transaction_id = $6, notes = $7 WHERE id = $1",
-      r.id, r.status, r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes);
-}
+Id PgSession::insert_return(const ReturnRecord& r) { return insert_record(db_, r); }
+void PgSession::update_return(const ReturnRecord& r) { update_record(db_, r); }
+Id PgSession::insert_rma(const RmaRecord& r) { return insert_record(db_, r); }
+void PgSession::update_rma(const RmaRecord& r) { update_record(db_, r); }
+Id PgSession::insert_inspection(const InspectionRecord& r) { return insert_record(db_, r); }
+Id PgSession::insert_refund(const RefundRecord& r) { return insert_record(db_, r); }
+void PgSession::update_refund(const RefundRecord& r) { update_record(db_, r); }
 
 int PgSession::expire_overdue_rmas(Millis now) {
   return db_.query("UPDATE rmas SET status = 'EXPIRED' WHERE status = 'ACTIVE' AND expires_at <= $1", now).affected();

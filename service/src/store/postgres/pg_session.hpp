@@ -22,11 +22,11 @@ class PgSession final : public StoreSession {
   std::vector<ReturnRecord> list_returns_before_receipt(int limit) override;
   std::vector<ReturnRecord> list_returns_created_since(Millis since, int limit) override;
   std::vector<ReturnRecord> search_returns(std::string_view text, int limit) override;
-  std::vector<ReturnRecord> list_returns_queue(std::string_view status, int limit) override;
+  std::vector<ReturnRecord> list_returns_queue(ReturnStatus status, int limit) override;
   std::vector<RmaRecord> list_rmas() override;
   // From a cursor, a page at a time (reads only: the cursor lives in the read's transaction).
   void for_each_rma(const std::function<bool(const RmaRecord&)>& visit) override;
-  void for_each_in_queue(std::string_view status, int limit,
+  void for_each_in_queue(ReturnStatus status, int limit,
                          const std::function<bool(const ReturnRecord&)>& visit) override;
   std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) override;
   std::vector<RefundRecord> list_refunds(const RefundFilter& filter) override;

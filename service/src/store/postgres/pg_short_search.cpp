@@ -18,9 +18,8 @@ constexpr std::int64_t LAST_SLICE_IDS = 100000;
 
 // Each field on its own, so a text never matches across two. The "C" collation folds ASCII
 // letters only, as SQLite's lower() does, and spares the locale's case mapping of every text.
-constexpr const char* SLICE_QUERY =
-    "SELECT " KESTRIX_RETURN_COLUMNS
-    " FROM returns WHERE id > $3 AND id <= $4 AND NOT deleted AND (rma_number COLLATE \"C\" ILIKE $1"
+const std::string SLICE_QUERY =
+    RETURN_SELECT + "WHERE id > $3 AND id <= $4 AND NOT deleted AND (rma_number COLLATE \"C\" ILIKE $1"
     " OR order_id COLLATE \"C\" ILIKE $1 OR customer_name COLLATE \"C\" ILIKE $1"
     " OR customer_email COLLATE \"C\" ILIKE $1 OR return_tracking_number COLLATE \"C\" ILIKE $1)"
     " ORDER BY id DESC LIMIT $2";

@@ -37,6 +37,7 @@ Connection::Connection(const std::string& path, bool create) {
 
 Connection::~Connection() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  for (auto& [sql, stmt] : built_cache_) sqlite3_finalize(stmt);
   sqlite3_close_v2(db_);
 }
 
@@ -50,14 +51,23 @@ void Connection::exec(const char* sql) {
 }
 
 // Statements are keyed by the address of their SQL literal: every query text is a constant.
-sqlite3_stmt* Connection::prepare(const char* sql) {
-  auto it = cache_.find(sql);
-  if (it != cache_.end()) return it->second;
+sqlite3_stmt* Connection::compile(const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
     fail(db_, "preparing a statement failed");
-  cache_.emplace(sql, stmt);
   return stmt;
+}
+
+sqlite3_stmt* Connection::prepare(const char* sql) {
+  auto it = cache_.find(sql);
+  if (it != cache_.end()) return it->second;
+  return cache_.emplace(sql, compile(sql)).first->second;
+}
+
+sqlite3_stmt* Connection::prepare(const std::string& sql) {
+  auto it = built_cache_.find(sql);
+  if (it != built_cache_.end()) return it->second;
+  return built_cache_.emplace(sql, compile(sql.c_str())).first->second;
 }
 
 }  // namespace kestrix::sqlite

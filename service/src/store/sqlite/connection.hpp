@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "domain/codes.hpp"
 #include "store/store.hpp"
 
 namespace kestrix::sqlite {
@@ -37,6 +38,10 @@ class Statement {
   void bind(int i, const std::string& v) { bind(i, std::string_view(v)); }
   void bind(int i, const char* v) { bind(i, std::string_view(v)); }
   void bind(int i, std::nullopt_t) { check(sqlite3_bind_null(stmt_, i)); }
+  template <codes::Coded Code>
+  void bind(int i, Code v) {
+    bind(i, codes::name(v));
+  }
   template <class T>
   void bind(int i, const std::optional<T>& v) {
     if (v)
@@ -90,14 +95,25 @@ class Connection {
     (st.bind(i++, args), ...);
     return st;
   }
+  // The same for a statement built at run time (from a field table), cached by its text.
+  template <class... Args>
+  Statement query(const std::string& sql, const Args&... args) {
+    Statement st(prepare(sql), db_);
+    int i = 1;
+    (st.bind(i++, args), ...);
+    return st;
+  }
   std::int64_t last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
   int changes() const { return sqlite3_changes(db_); }
   sqlite3* handle() const { return db_; }
 
  private:
   sqlite3_stmt* prepare(const char* sql);
+  sqlite3_stmt* prepare(const std::string& sql);
+  sqlite3_stmt* compile(const char* sql);
   sqlite3* db_ = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> cache_;
+  std::unordered_map<std::string, sqlite3_stmt*> built_cache_;
 };
 
 [[noreturn]] void fail(sqlite3* db, std::string_view what);

@@ -2,9 +2,9 @@
 
 namespace kestrix::sqlite {
 
-ReturnRecord read_return(const Statement& row) { return return_from_row(row); }
-RmaRecord read_rma(const Statement& row) { return rma_from_row(row); }
-InspectionRecord read_inspection(const Statement& row) { return inspection_from_row(row); }
-RefundRecord read_refund(const Statement& row) { return refund_from_row(row); }
+ReturnRecord read_return(const Statement& row) { return from_row<ReturnRecord>(row); }
+RmaRecord read_rma(const Statement& row) { return from_row<RmaRecord>(row); }
+InspectionRecord read_inspection(const Statement& row) { return from_row<InspectionRecord>(row); }
+RefundRecord read_refund(const Statement& row) { return from_row<RefundRecord>(row); }
 
 }  // namespace kestrix::sqlite

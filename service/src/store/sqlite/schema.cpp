@@ -204,22 +204,23 @@ BEGIN
 END;
 )sql";
 
-template <std::size_t N>
-void add_counters(Connection& db, const std::string& prefix, const std::array<std::string_view, N>& codes) {
-  for (auto code : codes) db.query("INSERT OR IGNORE INTO counters(name) VALUES (?)", prefix + std::string(code)).run();
+template <codes::Coded Code>
+void add_counters(Connection& db, const std::string& prefix) {
+  for (auto name : codes::Table<Code>::names)
+    db.query("INSERT OR IGNORE INTO counters(name) VALUES (?)", prefix + std::string(name)).run();
 }
 
 void seed_counters(Connection& db) {
   for (const char* name : {"returns", "returns.processing.count", "returns.processing.ms", "rmas",
                            "rmas.to_return.count", "rmas.to_return.ms", "inspections", "inspections.functional"})
     db.query("INSERT OR IGNORE INTO counters(name) VALUES (?)", name).run();
-  add_counters(db, "returns.status.", codes::RETURN_STATUSES);
-  add_counters(db, "returns.reason.", codes::RETURN_REASONS);
-  add_counters(db, "rmas.status.", codes::RMA_STATUSES);
-  add_counters(db, "inspections.grade.", codes::GRADES);
-  add_counters(db, "refunds.count.", codes::REFUND_STATUSES);
-  add_counters(db, "refunds.net.", codes::REFUND_STATUSES);
-  add_counters(db, "refunds.fee.", codes::REFUND_STATUSES);
+  add_counters<ReturnStatus>(db, "returns.status.");
+  add_counters<ReturnReason>(db, "returns.reason.");
+  add_counters<RmaStatus>(db, "rmas.status.");
+  add_counters<Grade>(db, "inspections.grade.");
+  add_counters<RefundStatus>(db, "refunds.count.");
+  add_counters<RefundStatus>(db, "refunds.net.");
+  add_counters<RefundStatus>(db, "refunds.fee.");
 }
 
 struct Migration {

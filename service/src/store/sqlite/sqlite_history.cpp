@@ -1,5 +1,7 @@
 #include "store/sqlite/sqlite_session.hpp"
 
+#include "store/history_readers.hpp"
+
 namespace kestrix::sqlite {
 
 std::vector<AuditRow> SqliteSession::audit_of_return(Id return_id) {

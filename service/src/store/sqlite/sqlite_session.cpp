@@ -20,8 +20,8 @@ std::string ascii_lower(std::string_view s) {
 
 // One record by id (a key of digits) or by its business number.
 template <class Record, class Reader>
-std::optional<Record> find_by_key(Connection& db, std::string_view key, const char* by_id, const char* by_number,
-                                  Reader reader) {
+std::optional<Record> find_by_key(Connection& db, std::string_view key, const std::string& by_id,
+                                  const std::string& by_number, Reader reader) {
   if (auto id = key_as_id(key)) {
     auto st = db.query(by_id, *id);
     return read_one<Record>(st, reader);
@@ -30,42 +30,61 @@ std::optional<Record> find_by_key(Connection& db, std::string_view key, const ch
   return read_one<Record>(st, reader);
 }
 
+template <class Record>
+Id insert_record(Connection& db, const Record& r) {
+  static const std::string sql = insert_statement<Record>(Placeholder::Question);
+  auto st = db.query(sql);
+  int i = 1;
+  each_inserted(r, [&](const auto& value) { st.bind(i++, value); });
+  st.run();
+  return db.last_insert_id();
+}
+
+template <class Record>
+void update_record(Connection& db, const Record& r) {
+  static const std::string sql = update_statement<Record>(Placeholder::Question);
+  auto st = db.query(sql);
+  int i = 1;
+  each_updated(r, [&](const auto& value) { st.bind(i++, value); });
+  st.run();
+}
+
 }  // namespace
 
 std::optional<ReturnRecord> SqliteSession::find_return(std::string_view key) {
   if (auto id = key_as_id(key)) return find_return_by_id(*id);
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE rma_number = ? AND deleted = 0", key);
+  auto st = db_.query(RETURN_SELECT + "WHERE rma_number = ? AND deleted = 0", key);
   return read_one<ReturnRecord>(st, read_return);
 }
 
 std::optional<ReturnRecord> SqliteSession::find_return_by_id(Id id) {
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ? AND deleted = 0", id);
+  auto st = db_.query(RETURN_SELECT + "WHERE id = ? AND deleted = 0", id);
   return read_one<ReturnRecord>(st, read_return);
 }
 
 std::optional<RmaRecord> SqliteSession::find_rma(std::string_view key) {
-  return find_by_key<RmaRecord>(db_, key, "SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE id = ?",
-                                "SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE rma_number = ?", read_rma);
+  return find_by_key<RmaRecord>(db_, key, RMA_SELECT + "WHERE id = ?",
+                                RMA_SELECT + "WHERE rma_number = ?", read_rma);
 }
 
 std::optional<RmaRecord> SqliteSession::find_rma_of_return(Id return_id) {
-  auto st = db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas WHERE return_id = ?", return_id);
+  auto st = db_.query(RMA_SELECT + "WHERE return_id = ?", return_id);
   return read_one<RmaRecord>(st, read_rma);
 }
 
 std::optional<InspectionRecord> SqliteSession::find_inspection(std::string_view key) {
   return find_by_key<InspectionRecord>(
-      db_, key, "SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE id = ?",
-      "SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE inspection_id = ?", read_inspection);
+      db_, key, INSPECTION_SELECT + "WHERE id = ?",
+      INSPECTION_SELECT + "WHERE inspection_id = ?", read_inspection);
 }
 
 std::optional<RefundRecord> SqliteSession::find_refund(std::string_view key) {
-  return find_by_key<RefundRecord>(db_, key, "SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE id = ?",
-                                   "SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE refund_id = ?", read_refund);
+  return find_by_key<RefundRecord>(db_, key, REFUND_SELECT + "WHERE id = ?",
+                                   REFUND_SELECT + "WHERE refund_id = ?", read_refund);
 }
 
 std::optional<RefundRecord> SqliteSession::find_refund_of_return(Id return_id) {
-  auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE return_id = ?", return_id);
+  auto st = db_.query(REFUND_SELECT + "WHERE return_id = ?", return_id);
   return read_one<RefundRecord>(st, read_refund);
 }
 
@@ -73,41 +92,36 @@ std::optional<RefundRecord> SqliteSession::find_refund_of_return(Id return_id) {
 // other filters are checked on the rows it yields.
 std::vector<ReturnRecord> SqliteSession::list_returns(const ReturnFilter& f) {
   if (f.status) {
-    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                        " FROM returns WHERE deleted = 0 AND status = ?1 AND (?2 IS NULL OR type = ?2)"
+    auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND status = ?1 AND (?2 IS NULL OR type = ?2)"
                         " AND (?3 IS NULL OR reason = ?3) ORDER BY id DESC LIMIT ?4",
                         f.status, f.type, f.reason, f.limit);
     return read_all<ReturnRecord>(st, read_return);
   }
   if (f.type) {
-    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                        " FROM returns WHERE deleted = 0 AND type = ?1 AND (?2 IS NULL OR reason = ?2)"
+    auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND type = ?1 AND (?2 IS NULL OR reason = ?2)"
                         " ORDER BY id DESC LIMIT ?3",
                         f.type, f.reason, f.limit);
     return read_all<ReturnRecord>(st, read_return);
   }
   if (f.reason) {
-    auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                        " FROM returns WHERE deleted = 0 AND reason = ?1 ORDER BY id DESC LIMIT ?2",
+    auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND reason = ?1 ORDER BY id DESC LIMIT ?2",
                         f.reason, f.limit);
     return read_all<ReturnRecord>(st, read_return);
   }
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE deleted = 0 ORDER BY id DESC LIMIT ?",
+  auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 ORDER BY id DESC LIMIT ?",
                       f.limit);
   return read_all<ReturnRecord>(st, read_return);
 }
 
 std::vector<ReturnRecord> SqliteSession::list_returns_before_receipt(int limit) {
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                      " FROM returns WHERE deleted = 0 AND status IN ('REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT')"
+  auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND status IN ('REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT')"
                       " ORDER BY id DESC LIMIT ?",
                       limit);
   return read_all<ReturnRecord>(st, read_return);
 }
 
 std::vector<ReturnRecord> SqliteSession::list_returns_created_since(Millis since, int limit) {
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                      " FROM returns WHERE deleted = 0 AND created_at >= ? ORDER BY created_at DESC, id DESC LIMIT ?",
+  auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND created_at >= ? ORDER BY created_at DESC, id DESC LIMIT ?",
                       since, limit);
   return read_all<ReturnRecord>(st, read_return);
 }
@@ -115,8 +129,7 @@ std::vector<ReturnRecord> SqliteSession::list_returns_created_since(Millis since
 std::vector<ReturnRecord> SqliteSession::search_returns(std::string_view text, int limit) {
   if (code_points(text) >= 3) return search_by_trigrams(db_, text, limit);
   // Too short for trigrams: a plain scan, newest first, that stops at the limit.
-  auto st = db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                      " FROM returns WHERE deleted = 0 AND (instr(lower(rma_number), ?1)"
+  auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND (instr(lower(rma_number), ?1)"
                       " OR instr(lower(coalesce(order_id, '')), ?1) OR instr(lower(coalesce(customer_name, '')), ?1)"
                       " OR instr(lower(coalesce(customer_email, '')), ?1)"
                       " OR instr(lower(coalesce(return_tracking_number, '')), ?1)) ORDER BY id DESC LIMIT ?2",
@@ -124,18 +137,17 @@ std::vector<ReturnRecord> SqliteSession::search_returns(std::string_view text, i
   return read_all<ReturnRecord>(st, read_return);
 }
 
-Statement SqliteSession::queue_query(std::string_view status, int limit) {
-  return db_.query("SELECT " KESTRIX_RETURN_COLUMNS
-                   " FROM returns WHERE deleted = 0 AND status = ? ORDER BY received_at, id LIMIT ?",
+Statement SqliteSession::queue_query(ReturnStatus status, int limit) {
+  return db_.query(RETURN_SELECT + "WHERE deleted = 0 AND status = ? ORDER BY received_at, id LIMIT ?",
                    status, limit > 0 ? limit : -1);  // SQLite reads a negative LIMIT as none
 }
 
-std::vector<ReturnRecord> SqliteSession::list_returns_queue(std::string_view status, int limit) {
+std::vector<ReturnRecord> SqliteSession::list_returns_queue(ReturnStatus status, int limit) {
   auto st = queue_query(status, limit);
   return read_all<ReturnRecord>(st, read_return);
 }
 
-void SqliteSession::for_each_in_queue(std::string_view status, int limit,
+void SqliteSession::for_each_in_queue(ReturnStatus status, int limit,
                                       const std::function<bool(const ReturnRecord&)>& visit) {
   auto st = queue_query(status, limit);
   while (st.step())
@@ -143,7 +155,7 @@ void SqliteSession::for_each_in_queue(std::string_view status, int limit,
 }
 
 Statement SqliteSession::rmas_query() {
-  return db_.query("SELECT " KESTRIX_RMA_COLUMNS " FROM rmas ORDER BY authorized_at DESC, id DESC");
+  return db_.query(RMA_SELECT + "ORDER BY authorized_at DESC, id DESC");
 }
 
 std::vector<RmaRecord> SqliteSession::list_rmas() {
@@ -159,27 +171,26 @@ void SqliteSession::for_each_rma(const std::function<bool(const RmaRecord&)>& vi
 
 std::vector<InspectionRecord> SqliteSession::list_inspections(const InspectionFilter& f) {
   if (f.grade) {
-    auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections WHERE grade = ? ORDER BY id DESC LIMIT ?",
+    auto st = db_.query(INSPECTION_SELECT + "WHERE grade = ? ORDER BY id DESC LIMIT ?",
                         f.grade, f.limit);
     return read_all<InspectionRecord>(st, read_inspection);
   }
-  auto st = db_.query("SELECT " KESTRIX_INSPECTION_COLUMNS " FROM inspections ORDER BY id DESC LIMIT ?", f.limit);
+  auto st = db_.query(INSPECTION_SELECT + "ORDER BY id DESC LIMIT ?", f.limit);
   return read_all<InspectionRecord>(st, read_inspection);
 }
 
 std::vector<RefundRecord> SqliteSession::list_refunds(const RefundFilter& f) {
   if (f.status) {
-    auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS
-                        " FROM refunds WHERE status = ?1 AND (?2 IS NULL OR refund_type = ?2) ORDER BY id DESC LIMIT ?3",
+    auto st = db_.query(REFUND_SELECT + "WHERE status = ?1 AND (?2 IS NULL OR refund_type = ?2) ORDER BY id DESC LIMIT ?3",
                         f.status, f.type, f.limit);
     return read_all<RefundRecord>(st, read_refund);
   }
   if (f.type) {
-    auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds WHERE refund_type = ? ORDER BY id DESC LIMIT ?",
+    auto st = db_.query(REFUND_SELECT + "WHERE refund_type = ? ORDER BY id DESC LIMIT ?",
                         f.type, f.limit);
     return read_all<RefundRecord>(st, read_refund);
   }
-  auto st = db_.query("SELECT " KESTRIX_REFUND_COLUMNS " FROM refunds ORDER BY id DESC LIMIT ?", f.limit);
+  auto st = db_.query(REFUND_SELECT + "ORDER BY id DESC LIMIT ?", f.limit);
   return read_all<RefundRecord>(st, read_refund);
 }
 
@@ -246,85 +257,13 @@ std::int64_t SqliteSession::next_sequence(std::string_view prefix, int year) {
   return value;
 }
 
-Id SqliteSession::insert_return(const ReturnRecord& r) {
-  db_.query(
-         "INSERT INTO returns(rma_number, status, type, reason, reason_details, customer_name, customer_email,"
-         " order_id, original_price, shipping_cost, refund_amount, restocking_fee, condition_on_return,"
-         " return_tracking_number, return_carrier, notes, created_at, updated_at, received_at, inspected_at, deleted)"
-         " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         r.rma_number, r.status, r.type, r.reason, r.reason_details, r.customer_name, r.customer_email, r.order_id,
-         r.original_price, r.shipping_cost, r.refund_amount, r.restocking_fee, r.condition_on_return,
-         r.return_tracking_number, r.return_carrier, r.notes, r.created_at, r.updated_at, r.received_at,
-         r.inspected_at, r.deleted)
-      .run();
-  return db_.last_insert_id();
-}
-
-void SqliteSession::update_return(const ReturnRecord& r) {
-  db_.query(
-         "UPDATE returns SET status = ?2, reason_details = ?3, customer_name = ?4, customer_email = ?5,"
-         " order_id = ?6, refund_amount = ?7, restocking_fee = ?8, condition_on_return = ?9,"
-         " return_tracking_number = ?10, return_carrier = ?11, notes = ?12, updated_at = ?13, received_at = ?14,"
-         " inspected_at = ?15, deleted = ?16 WHERE id = ?1",
-         r.id, r.status, r.reason_details, r.customer_name, r.customer_email, r.order_id, r.refund_amount,
-         r.restocking_fee, r.condition_on_return, r.return_tracking_number, r.return_carrier, r.notes, r.updated_at,
-         r.received_at, r.inspected_at, r.deleted)
-      .run();
-}
-
-Id SqliteSession::insert_rma(const RmaRecord& r) {
-  db_.query(
-         "INSERT INTO rmas(return_id, rma_number, status, authorized_at, authorized_by, expires_at, carrier,"
-         " return_tracking_number, return_instructions, special_handling, received_at, received_by,"
-         " return_location, receipt_notes, cancel_reason) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         r.return_id, r.rma_number, r.status, r.authorized_at, r.authorized_by, r.expires_at, r.carrier,
-         r.return_tracking_number, r.return_instructions, r.special_handling, r.received_at, r.received_by,
-         r.return_location, r.receipt_notes, r.cancel_reason)
-      .run();
-  return db_.last_insert_id();
-}
-
-void SqliteSession::update_rma(const RmaRecord& r) {
-  db_.query(
-         "UPDATE rmas SET status = ?2, expires_at = ?3, carrier = ?4, return_tracking_number = ?5,"
-         " received_at = ?6, received_by = ?7, return_location = ?8, receipt_notes = ?9, cancel_reason = ?10"
-         " WHERE id = ?1",
-         r.id, r.status, r.expires_at, r.carrier, r.return_tracking_number, r.received_at, r.received_by,
-         r.return_location, r.receipt_notes, r.cancel_reason)
-      .run();
-}
-
-Id SqliteSession::insert_inspection(const InspectionRecord& r) {
-  db_.query(
-         "INSERT INTO inspections(return_id, inspection_id, rma_number, inspected_by, inspected_at, grade,"
-         " is_functional, has_original_packaging, has_all_accessories, has_physical_damage, damage_description,"
-         " recommended_disposition, notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         r.return_id, r.inspection_id, r.rma_number, r.inspected_by, r.inspected_at, r.grade, r.is_functional,
-         r.has_original_packaging, r.has_all_accessories, r.has_physical_damage, r.damage_description,
-         r.recommended_disposition, r.notes)
-      .run();
-  return db_.last_insert_id();
-}
-
-Id SqliteSession::insert_refund(const RefundRecord& r) {
-  db_.query(
-         "INSERT INTO refunds(return_id, refund_id, rma_number, status, refund_type, created_at, original_amount,"
-         " refund_amount, restocking_fee, shipping_refund, net_refund, approved_by, approved_at, processed_by,"
-         " processed_at, refund_method, transaction_id, notes) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-         r.return_id, r.refund_id, r.rma_number, r.status, r.refund_type, r.created_at, r.original_amount,
-         r.refund_amount, r.restocking_fee, r.shipping_refund, r.net_refund, r.approved_by, r.approved_at,
-         r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes)
-      .run();
-  return db_.last_insert_id();
-}
-
-void SqliteSession::update_refund(const RefundRecord& r) {
-  db_.query(
-         "UPDATE refunds SET status = ?2, processed_by = ?3, processed_at = ?4, refund_method = ?5,"
-         " transaction_id = ?6, notes = ?7 WHERE id = ?1",
-         r.id, r.status, r.processed_by, r.processed_at, r.refund_method, r.transaction_id, r.notes)
-      .run();
-}
+Id SqliteSession::insert_return(const ReturnRecord& r) { return insert_record(db_, r); }
+void SqliteSession::update_return(const ReturnRecord& r) { update_record(db_, r); }
+Id SqliteSession::insert_rma(const RmaRecord& r) { return insert_record(db_, r); }
+void SqliteSession::update_rma(const RmaRecord& r) { update_record(db_, r); }
+Id SqliteSession::insert_inspection(const InspectionRecord& r) { return insert_record(db_, r); }
+Id SqliteSession::insert_refund(const RefundRecord& r) { return insert_record(db_, r); }
+void SqliteSession::update_refund(const RefundRecord& r) { update_record(db_, r); }
 
 int SqliteSession::expire_overdue_rmas(Millis now) {
   db_.query("UPDATE rmas SET status = 'EXPIRED' WHERE status = 'ACTIVE' AND expires_at <= ?", now).run();

@@ -180,7 +180,7 @@ std::vector<ReturnRecord> search_by_trigrams(Connection& db, std::string_view te
         ++rejects;
         continue;
       }
-      auto row = db.query("SELECT " KESTRIX_RETURN_COLUMNS " FROM returns WHERE id = ?", below);
+      auto row = db.query(RETURN_SELECT + "WHERE id = ?", below);
       if (row.step()) out.push_back(read_return(row));
     }
     return rejects >= rejects_allowed;
