@@ -4,11 +4,11 @@
 // earlier steps would leave them.
 import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
-import { createServer } from "node:net";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { launchChromium, newPage } from "../lib/browser.mjs";
 import { buildDist, REPO_DIR } from "../lib/dist.mjs";
+import { listenablePort } from "../lib/listenable-port.mjs";
 import { serveDist } from "../lib/serve-dist.mjs";
 import { serviceRequest, startService } from "../lib/service.mjs";
 
@@ -26,17 +26,6 @@ let page;
 const returns = [];
 /** Message and confirmation boxes the page showed, in order. */
 const boxes = [];
-
-function listenable(port) {
-  return new Promise((resolve) => {
-    const probe = createServer();
-    probe.once("error", () => resolve(null));
-    probe.listen(port, "127.0.0.1", () => {
-      const { port: bound } = probe.address();
-      probe.close(() => resolve(bound));
-    });
-  });
-}
 
 async function api(method, pathname, body) {
   const answer = await serviceRequest(service, method, pathname, body === undefined ? {} : { body });
@@ -67,7 +56,7 @@ async function dialogClosed() {
 }
 
 before(async () => {
-  const port = (await listenable(PREFERRED_PORT)) ?? (await listenable(0));
+  const port = await listenablePort(PREFERRED_PORT);
   const apiOrigin = `http://127.0.0.1:${port}`;
   const distDir = await buildDist({ apiOrigin });
   server = await serveDist({ distDir, apiOrigin });

@@ -4,12 +4,12 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { launchChromium, newPage } from "../lib/browser.mjs";
 import { buildDist, REPO_DIR } from "../lib/dist.mjs";
+import { listenablePort } from "../lib/listenable-port.mjs";
 import { serveDist } from "../lib/serve-dist.mjs";
 import { serviceRequest, startService } from "../lib/service.mjs";
 
@@ -24,17 +24,6 @@ let server;
 let service;
 let browser;
 let page;
-
-function listenable(port) {
-  return new Promise((resolve) => {
-    const probe = createServer();
-    probe.once("error", () => resolve(null));
-    probe.listen(port, "127.0.0.1", () => {
-      const { port: bound } = probe.address();
-      probe.close(() => resolve(bound));
-    });
-  });
-}
 
 /** One step through the service's API, from the desk named. */
 async function at(name, method, pathname, body) {
@@ -55,7 +44,7 @@ before(async () => {
       key: readFileSync(path.join(tlsDir, "desks", `${name}.key`), "utf8"),
     };
   }
-  const port = (await listenable(PREFERRED_PORT)) ?? (await listenable(0));
+  const port = await listenablePort(PREFERRED_PORT);
   const apiOrigin = `https://localhost:${port}`;
   const distDir = await buildDist({ apiOrigin });
   server = await serveDist({ distDir, apiOrigin });
