@@ -4,7 +4,6 @@
 // checking stays on for every other name and key.
 import { createHash, X509Certificate } from "node:crypto";
 import { createRequire } from "node:module";
-import { createServer } from "node:net";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -14,6 +13,7 @@ const { localCertificate, startService } = await lib("service.mjs");
 const { CHROMIUM_ARGS, CHROMIUM_PATH } = await lib("browser.mjs");
 const { buildDist } = await lib("dist.mjs");
 const { serveDist } = await lib("serve-dist.mjs");
+const { listenablePort } = await lib("listenable-port.mjs");
 // playwright-core is installed for the browser tests; the benchmarks borrow it from there.
 const { chromium } = createRequire(path.join(repo, "e2e", "package.json"))("playwright-core");
 
@@ -23,21 +23,8 @@ export function spkiHash(certificatePem) {
   return createHash("sha256").update(spki).digest("base64");
 }
 
-function listenOn(port) {
-  return new Promise((resolve) => {
-    const probe = createServer();
-    probe.once("error", () => resolve(undefined));
-    probe.listen(port, "127.0.0.1", () => {
-      const { port: bound } = probe.address();
-      probe.close(() => resolve(bound));
-    });
-  });
-}
-
 /** A free loopback port, the preferred one when it is free (it keeps the interface build cached). */
-export async function servicePort(preferred) {
-  return (await listenOn(preferred)) ?? (await listenOn(0));
-}
+export const servicePort = listenablePort;
 
 /** The origin the page calls: the certificate names "localhost". */
 export const httpsOrigin = (port) => `https://localhost:${port}`;
