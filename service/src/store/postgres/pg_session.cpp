@@ -10,6 +10,7 @@
 
 #include "domain/codes.hpp"
 #include "store/counter_stats.hpp"
+#include "store/postgres/pg_pages.hpp"
 #include "store/postgres/pg_rows.hpp"
 #include "store/postgres/pg_short_search.hpp"
 #include "store/record_keys.hpp"
@@ -162,28 +163,6 @@ CandidateTerms candidate_terms(Connection& db, std::string_view text) {
 
 // A negative or zero limit means every row: LIMIT NULL is no limit.
 std::optional<int> limit_or_all(int limit) { return limit > 0 ? std::optional<int>(limit) : std::nullopt; }
-
-// Rows fetched at a time from a streamed list's cursor: a few hundred kilobytes of text.
-constexpr int PAGE_ROWS = 500;
-
-// Reads the rows of `sql` through a cursor of the read's transaction, a page at a time, and
-// gives each to `visit` until it answers false. Memory stays at one page and each FETCH is one
-// short statement (the lists' orders are those of an index), whatever the table's size; the
-// transaction's snapshot keeps the pages consistent with each other.
-template <class Visit>
-void in_pages(Connection& db, const std::string& sql, const std::vector<Param>& params, Visit visit) {
-  db.run("DECLARE streamed NO SCROLL CURSOR FOR " + sql, params);
-  for (bool more = true; more;) {
-    const auto page = db.query("FETCH " + std::to_string(PAGE_ROWS) + " FROM streamed");
-    for (int i = 0; i < page.size(); ++i)
-      if (!visit(Row{page, i})) {
-        more = false;
-        break;
-      }
-    more = more && page.size() == PAGE_ROWS;
-  }
-  db.exec_script("CLOSE streamed");
-}
 
 template <class Record>
 Id insert_record(Connection& db, const Record& r) {
