@@ -16,6 +16,16 @@ namespace kestrix {
 
 namespace {
 
+// A customer return of `price` cents, as its request would give it.
+NewReturn a_return(Cents price, Text customer_name = std::nullopt) {
+  NewReturn in;
+  in.type = ReturnType::Customer;
+  in.reason = ReturnReason::Other;
+  in.customer_name = std::move(customer_name);
+  in.original_price = price;
+  return in;
+}
+
 class TempDb : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,7 +119,7 @@ TEST_F(TempDb, SchemaIsVersionedAndReopenKeepsData) {
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     Workflow wf(*store, Policy{});
-    ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+    ASSERT_TRUE(wf.create_return(a_return(1000), {now_millis(), "{}"}));
   }
   EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   // A database from before the RMA list's index gains it on the next start.
@@ -138,7 +148,7 @@ TEST_F(TempDb, ConcurrentWritesEachSucceedOrFailAlone) {
   for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < ROUNDS; ++i) {
-        const NewReturn in{ReturnType::Customer, ReturnReason::Other, std::string("Kept"), {}, {}, {}, {}, 1000 + i, 0};
+        const NewReturn in = a_return(1000 + i, std::string("Kept"));
         switch ((t + i) % 3) {
           case 0:
             if (wf.create_return(in, {now_millis(), "{}"})) ++created;
@@ -185,7 +195,7 @@ TEST_F(TempDb, ConcurrentWritesEachSucceedOrFailAlone) {
 TEST_F(TempDb, AuditTrailIsAppendOnly) {
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
   Workflow wf(*store, Policy{});
-  ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+  ASSERT_TRUE(wf.create_return(a_return(1000), {now_millis(), "{}"}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit"), 1);
   scalar("DELETE FROM audit");
   scalar("UPDATE audit SET actor = 'someone else'");
@@ -195,7 +205,7 @@ TEST_F(TempDb, AuditTrailIsAppendOnly) {
 TEST_F(TempDb, AuditTrailNamesTheDeskOrNullWithoutOne) {
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
   Workflow wf(*store, Policy{});
-  const NewReturn in{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0};
+  const NewReturn in = a_return(1000);
   ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", "desk-07"}));
   ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", ""}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-07'"), 1);
@@ -207,7 +217,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   {
     auto store = open_store("sqlite:" + path_, SyncMode::Full);
     Workflow wf(*store, Policy{});
-    ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {now_millis(), "{}"}));
+    ASSERT_TRUE(wf.create_return(a_return(1000), {now_millis(), "{}"}));
   }
   // Put the file back to the first version's shape: the audit table without its desk column.
   scalar("DROP TRIGGER audit_no_update");
@@ -221,7 +231,7 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
   EXPECT_EQ(scalar("PRAGMA user_version"), 5);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
   Workflow wf(*store, Policy{});
-  ASSERT_TRUE(wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0},
+  ASSERT_TRUE(wf.create_return(a_return(1000),
                                {now_millis(), "{}", {"desk-02", "AB:CD", "1F", "192.0.2.7"}}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02'"), 1);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-02' AND desk_issuer = 'AB:CD' AND desk_serial = '1F' "
@@ -233,8 +243,9 @@ TEST_F(TempDb, FirstSchemaVersionGainsTheDeskColumn) {
 TEST_F(TempDb, SearchFindsAnyPartOfTheSearchableTextsIgnoringCase) {
   auto store = open_store("sqlite:" + path_, SyncMode::Normal);
   Workflow wf(*store, Policy{});
-  NewReturn in{ReturnType::Customer, ReturnReason::Other, std::string("Ünal Okafor"), std::string("u.okafor@example.com"),
-               std::string("ORD-77812"), {}, {}, 1000, 0};
+  NewReturn in = a_return(1000, std::string("Ünal Okafor"));
+  in.customer_email = std::string("u.okafor@example.com");
+  in.order_id = std::string("ORD-77812");
   auto made = wf.create_return(in, {now_millis(), "{}"});
   ASSERT_TRUE(made);
   in.customer_name = std::string("Someone Else");
@@ -257,7 +268,7 @@ TEST_F(TempDb, OverdueRmasAreExpiredBeforeAnyAnswer) {
   auto store = open_store("sqlite:" + path_, SyncMode::Normal);
   Workflow wf(*store, Policy{30, std::nullopt});
   const Millis t0 = now_millis();
-  auto made = wf.create_return(NewReturn{ReturnType::Customer, ReturnReason::Other, {}, {}, {}, {}, {}, 1000, 0}, {t0, "{}"});
+  auto made = wf.create_return(a_return(1000), {t0, "{}"});
   ASSERT_TRUE(made);
   const Millis later = t0 + 30 * MILLIS_PER_DAY + 1;
 
@@ -267,7 +278,9 @@ TEST_F(TempDb, OverdueRmasAreExpiredBeforeAnyAnswer) {
   wf.read(later, [&](StoreSession& s) { rma = s.find_rma(made->rma_number); });
   EXPECT_EQ(rma->status, RmaStatus::Expired);
 
-  auto receipt = wf.receive(made->rma_number, Receipt{"Dana", {}, {}}, {later, "{}"});
+  Receipt by_dana;
+  by_dana.received_by = std::string("Dana");
+  auto receipt = wf.receive(made->rma_number, by_dana, {later, "{}"});
   ASSERT_FALSE(receipt);
   EXPECT_EQ(receipt.error().kind, ErrorKind::Conflict);
   EXPECT_EQ(receipt.error().message, "RMA " + made->rma_number + " is EXPIRED; only an ACTIVE RMA can be received");

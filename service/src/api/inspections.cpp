@@ -1,4 +1,5 @@
 #include "api/common.hpp"
+#include "api/record_reader.hpp"
 
 namespace kestrix::api {
 
@@ -20,26 +21,17 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
   });
   router.add("POST", "/ravix/inspections", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"returnId", "inspectedBy", "grade", "isFunctional", "hasOriginalPackaging", "hasAllAccessories",
-            "hasPhysicalDamage", "damageDescription", "recommendedDisposition", "notes"});
+    only_fields<InspectionRecord>(b, fields::Step::Make, {"returnId"});
     NewInspection in;
     in.return_key = b.key("returnId");
-    in.inspected_by = b.text("inspectedBy", NAME_LIMIT);
-    in.grade = b.code<Grade>("grade");
-    in.is_functional = b.flag("isFunctional");
-    in.has_original_packaging = b.flag("hasOriginalPackaging");
-    in.has_all_accessories = b.flag("hasAllAccessories");
-    in.has_physical_damage = b.flag("hasPhysicalDamage");
-    in.damage_description = b.optional_text("damageDescription", NOTES_LIMIT);
-    in.recommended_disposition = b.code<Disposition>("recommendedDisposition");
-    in.notes = b.optional_text("notes", NOTES_LIMIT);
+    in.given = read_record<InspectionRecord>(b, fields::Step::Make);
     return reply(wf.inspect(in, action_context(call)), 201);
   });
   router.add("POST", "/ravix/inspections/quick", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"returnId", "inspectedBy", "grade", "notes"});
-    auto in = Workflow::quick_inspection(b.key("returnId"), b.text("inspectedBy", NAME_LIMIT),
-                                         b.code<Grade>("grade"), b.optional_text("notes", NOTES_LIMIT));
+    only_fields<InspectionRecord>(b, fields::Step::Quick, {"returnId"});
+    auto key = b.key("returnId");
+    auto in = Workflow::quick_inspection(std::move(key), read_record<InspectionRecord>(b, fields::Step::Quick));
     return reply(wf.inspect(in, action_context(call)), 201);
   });
 }

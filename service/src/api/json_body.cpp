@@ -80,14 +80,24 @@ Body::Body(std::string_view text, bool empty_ok) {
 }
 
 void Body::only(std::initializer_list<std::string_view> allowed, const char* refusal) const {
-  for (const auto& m : doc_.GetObject()) {
-    const std::string_view name(m.name.GetString(), m.name.GetStringLength());
-    bool known = false;
-    for (auto a : allowed) known = known || a == name;
-    if (known) continue;
-    if (refusal) throw InputError(std::string(name) + refusal);
-    throw InputError("Unknown field: " + std::string(name));
+  only_if(
+      [&](std::string_view name) {
+        for (auto a : allowed)
+          if (a == name) return true;
+        return false;
+      },
+      refusal);
+}
+
+Text Body::optional_choice(const char* name, std::span<const std::string_view> table) const {
+  if (!has(name)) return std::nullopt;
+  auto value = text(name, SHORT_TEXT_LIMIT);
+  std::string listed;
+  for (auto choice : table) {
+    if (choice == value) return value;
+    listed += (listed.empty() ? "" : ", ") + std::string(choice);
   }
+  throw InputError(std::string(name) + " must be one of: " + listed);
 }
 
 bool Body::present(const char* name) const { return doc_.FindMember(name) != doc_.MemberEnd(); }

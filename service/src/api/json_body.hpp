@@ -3,22 +3,23 @@
 // throws http::InputError with a message that names the field.
 #include <rapidjson/document.h>
 
-#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "domain/codes.hpp"
+#include "domain/field_table.hpp"
 #include "domain/money.hpp"
 #include "domain/records.hpp"
 #include "http/errors.hpp"
 
 namespace kestrix::api {
 
-inline constexpr std::size_t NAME_LIMIT = 200;
-inline constexpr std::size_t NOTES_LIMIT = 4000;
-inline constexpr std::size_t SHORT_TEXT_LIMIT = 200;
+using fields::NAME_LIMIT;
+using fields::NOTES_LIMIT;
+using fields::SHORT_TEXT_LIMIT;
 
 class Body {
  public:
@@ -27,6 +28,16 @@ class Body {
 
   // Refuses any field outside `allowed`: "Unknown field: x", or "x" + `refusal` when given.
   void only(std::initializer_list<std::string_view> allowed, const char* refusal = nullptr) const;
+  // The same, with `known(name)` telling which names are allowed.
+  template <class Known>
+  void only_if(Known&& known, const char* refusal = nullptr) const {
+    for (const auto& m : doc_.GetObject()) {
+      const std::string_view name(m.name.GetString(), m.name.GetStringLength());
+      if (known(name)) continue;
+      if (refusal) throw http::InputError(std::string(name) + refusal);
+      throw http::InputError("Unknown field: " + std::string(name));
+    }
+  }
   bool has(const char* name) const;      // present and not null
   bool present(const char* name) const;  // present, perhaps null
 
@@ -56,21 +67,7 @@ class Body {
   }
 
   // A text from a fixed list, kept as text.
-  template <std::size_t N>
-  Text optional_choice(const char* name, const std::array<std::string_view, N>& table) const {
-    if (!has(name)) return std::nullopt;
-    auto value = text(name, SHORT_TEXT_LIMIT);
-    for (auto choice : table)
-      if (choice == value) return value;
-    throw http::InputError(std::string(name) + " must be one of: " + join(table));
-  }
-
-  template <std::size_t N>
-  static std::string join(const std::array<std::string_view, N>& table) {
-    std::string out;
-    for (auto c : table) out += (out.empty() ? "" : ", ") + std::string(c);
-    return out;
-  }
+  Text optional_choice(const char* name, std::span<const std::string_view> table) const;
 
  private:
   const rapidjson::Value* field(const char* name) const;

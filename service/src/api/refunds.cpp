@@ -1,4 +1,5 @@
 #include "api/common.hpp"
+#include "api/record_reader.hpp"
 
 namespace kestrix::api {
 
@@ -28,26 +29,23 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
   });
   router.add("POST", "/ravix/refunds", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"returnId", "refundType", "refundAmount", "restockingFee", "shippingRefund", "approvedBy", "notes"});
+    only_fields<RefundRecord>(b, fields::Step::Make, {"returnId"});
     RefundApproval in;
     in.return_key = b.key("returnId");
-    in.refund_type = b.code<RefundType>("refundType");
-    if (in.refund_type == RefundType::Full) throw http::InputError("refundType FULL is approved through /refunds/full");
-    if (in.refund_type == RefundType::None) throw http::InputError("refundType NONE is recorded through /refunds/deny");
-    if (!b.has("refundAmount")) throw http::InputError("refundAmount is required");
-    in.refund_amount = b.amount("refundAmount");
-    in.restocking_fee = b.optional_amount("restockingFee").value_or(0);
-    in.shipping_refund = b.optional_amount("shippingRefund").value_or(0);
-    in.approved_by = b.text("approvedBy", NAME_LIMIT);
-    in.notes = b.optional_text("notes", NOTES_LIMIT);
+    // The other two ways of deciding are turned away before any amount is looked at.
+    in.given = read_record<RefundRecord>(b, fields::Step::Make, [](std::string_view name, const RefundRecord& f) {
+      if (name != "refundType") return;
+      if (f.refund_type == RefundType::Full) throw http::InputError("refundType FULL is approved through /refunds/full");
+      if (f.refund_type == RefundType::None) throw http::InputError("refundType NONE is recorded through /refunds/deny");
+    });
     return reply(wf.approve(in, action_context(call)), 201);
   });
   router.add("POST", "/ravix/refunds/full", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"returnId", "approvedBy", "includeShipping"});
+    only_fields<RefundRecord>(b, fields::Step::Quick, {"returnId", "includeShipping"});
     FullRefundApproval in;
     in.return_key = b.key("returnId");
-    in.approved_by = b.text("approvedBy", NAME_LIMIT);
+    in.given = read_record<RefundRecord>(b, fields::Step::Quick);
     in.include_shipping = b.optional_flag("includeShipping").value_or(false);
     return reply(wf.approve_full(in, action_context(call)), 201);
   });
@@ -61,11 +59,9 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
   });
   router.add("POST", "/ravix/refunds/{}/process", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"processedBy", "refundMethod", "transactionId", "notes"});
+    only_fields<RefundRecord>(b, fields::Step::Pay, {"notes"});
     Payment in;
-    in.processed_by = b.text("processedBy", NAME_LIMIT);
-    in.refund_method = b.optional_choice("refundMethod", codes::REFUND_METHODS);
-    in.transaction_id = b.optional_text("transactionId", SHORT_TEXT_LIMIT);
+    in.given = read_record<RefundRecord>(b, fields::Step::Pay);
     in.notes = b.optional_text("notes", NOTES_LIMIT);
     return reply(wf.process(call.params[0], in, action_context(call)), 200);
   });

@@ -1,4 +1,5 @@
 #include "api/common.hpp"
+#include "api/record_reader.hpp"
 #include "domain/transitions.hpp"
 
 namespace kestrix::api {
@@ -12,42 +13,20 @@ constexpr int WHOLE_QUEUE = 0;
 
 NewReturn read_new_return(const http::Call& call) {
   Body b(call.body);
-  b.only({"type", "customerName", "customerEmail", "orderId", "reason", "reasonDetails", "originalPrice", "notes",
-          "shippingCost"});
-  NewReturn in;
-  in.type = b.code<ReturnType>("type");
-  in.customer_name = b.optional_text("customerName", NAME_LIMIT);
-  in.customer_email = b.optional_email("customerEmail");
-  in.order_id = b.optional_text("orderId", SHORT_TEXT_LIMIT);
-  in.reason = b.code<ReturnReason>("reason");
-  in.reason_details = b.optional_text("reasonDetails", NOTES_LIMIT);
-  in.original_price = b.amount("originalPrice");
-  in.notes = b.optional_text("notes", NOTES_LIMIT);
-  in.shipping_cost = b.optional_amount("shippingCost").value_or(0);
-  return in;
+  only_fields<ReturnRecord>(b, fields::Step::Make);
+  return read_record<ReturnRecord>(b, fields::Step::Make);
 }
 
-// Only these fields can be edited; a status, an amount or a date never can be set directly.
-ReturnChanges read_changes(const http::Call& call) {
+// Only the fields the return's table marks for editing; a status, an amount or a date never can
+// be set directly, and a status only to one of the final steps.
+ReturnChanges read_return_changes(const http::Call& call) {
   Body b(call.body);
-  b.only({"customerName", "customerEmail", "orderId", "reasonDetails", "notes", "returnCarrier",
-          "returnTrackingNumber", "status"},
-         " cannot be changed");
-  ReturnChanges c;
-  c.customer_name = b.change_text("customerName", NAME_LIMIT);
-  c.customer_email = b.change_email("customerEmail");
-  c.order_id = b.change_text("orderId", SHORT_TEXT_LIMIT);
-  c.reason_details = b.change_text("reasonDetails", NOTES_LIMIT);
-  c.notes = b.change_text("notes", NOTES_LIMIT);
-  c.return_carrier = b.change_text("returnCarrier", SHORT_TEXT_LIMIT);
-  c.return_tracking_number = b.change_text("returnTrackingNumber", SHORT_TEXT_LIMIT);
-  if (b.present("status")) {
-    const auto status = b.code<ReturnStatus>("status");
-    if (!transitions::is_one_of(status, transitions::FINAL_STEPS))
-      throw http::InputError("status can only be set to RESTOCKED or DISPOSED");
-    c.status = status;
-  }
-  return c;
+  only_fields<ReturnRecord>(b, fields::Step::Edit, {}, " cannot be changed");
+  auto changes = read_changes<ReturnRecord>(b);
+  if (changes.gives(&ReturnRecord::status) &&
+      !transitions::is_one_of(changes.value(&ReturnRecord::status), transitions::FINAL_STEPS))
+    throw http::InputError("status can only be set to RESTOCKED or DISPOSED");
+  return changes;
 }
 
 }  // namespace
@@ -107,7 +86,7 @@ void add_return_routes(http::Router& router, Workflow& wf) {
     return reply(wf.create_return(read_new_return(call), action_context(call)), 201);
   });
   router.add("PUT", "/ravix/returns/{}", [&wf](const http::Call& call) {
-    return reply(wf.update_return(call.params[0], read_changes(call), action_context(call)));
+    return reply(wf.update_return(call.params[0], read_return_changes(call), action_context(call)));
   });
   router.add("DELETE", "/ravix/returns/{}", [&wf](const http::Call& call) {
     return reply(wf.delete_return(call.params[0], action_context(call)));

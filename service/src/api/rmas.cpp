@@ -1,4 +1,5 @@
 #include "api/common.hpp"
+#include "api/record_reader.hpp"
 
 namespace kestrix::api {
 
@@ -17,12 +18,10 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
   });
   router.add("POST", "/ravix/rmas", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"returnId", "authorizedBy", "returnInstructions", "specialHandling"});
+    only_fields<RmaRecord>(b, fields::Step::Make, {"returnId"});
     RmaIssue in;
     in.return_key = b.key("returnId");
-    in.authorized_by = b.text("authorizedBy", NAME_LIMIT);
-    in.return_instructions = b.optional_text("returnInstructions", NOTES_LIMIT);
-    in.special_handling = b.optional_text("specialHandling", NOTES_LIMIT);
+    in.given = read_record<RmaRecord>(b, fields::Step::Make);
     return reply(wf.issue_rma(in, action_context(call)), 201);
   });
   router.add("POST", "/ravix/rmas/{}/validate", [&wf](const http::Call& call) {
@@ -30,11 +29,8 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
   });
   router.add("POST", "/ravix/rmas/{}/receive", [&wf](const http::Call& call) {
     Body b(call.body);
-    b.only({"receivedBy", "returnLocation", "notes"});
-    Receipt in;
-    in.received_by = b.text("receivedBy", NAME_LIMIT);
-    in.return_location = b.optional_text("returnLocation", SHORT_TEXT_LIMIT);
-    in.notes = b.optional_text("notes", NOTES_LIMIT);
+    only_fields<RmaRecord>(b, fields::Step::Receive);
+    const Receipt in = read_record<RmaRecord>(b, fields::Step::Receive);
     return reply(wf.receive(call.params[0], in, action_context(call)));
   });
   router.add("POST", "/ravix/rmas/{}/cancel", [&wf](const http::Call& call) {

@@ -4,58 +4,38 @@
 #include <string>
 
 #include "domain/caller.hpp"
+#include "domain/record_input.hpp"
 #include "domain/records.hpp"
 
 namespace kestrix {
 
-struct NewReturn {
-  ReturnType type = ReturnType::Customer;
-  ReturnReason reason = ReturnReason::Other;
-  Text customer_name, customer_email, order_id, reason_details, notes;
-  Cents original_price = 0;
-  Cents shipping_cost = 0;
-};
+// A new return: the fields its request reads (fields::Step::Make in the return's table).
+using NewReturn = ReturnRecord;
 
-// Each member: absent = leave as is; present with nothing = clear the field.
-struct ReturnChanges {
-  std::optional<Text> customer_name, customer_email, order_id, reason_details, notes, return_carrier,
-      return_tracking_number;
-  std::optional<ReturnStatus> status;
-};
+// An edit of a return (fields::Step::Edit): what is left out stays as it is.
+using ReturnChanges = fields::Changes<ReturnRecord>;
 
 struct RmaIssue {
   std::string return_key;
-  std::string authorized_by;
-  Text return_instructions, special_handling;
+  RmaRecord given;  // authorizedBy and the instructions (Step::Make)
 };
 
-struct Receipt {
-  std::string received_by;
-  Text return_location, notes;
-};
+// The RMA's receipt fields (Step::Receive).
+using Receipt = RmaRecord;
 
 struct NewInspection {
   std::string return_key;
-  std::string inspected_by;
-  Grade grade = Grade::A;
-  bool is_functional = false, has_original_packaging = false, has_all_accessories = false,
-       has_physical_damage = false;
-  Text damage_description;
-  Disposition recommended_disposition = Disposition::Restock;
-  Text notes;
+  InspectionRecord given;  // the inspector's findings (Step::Make)
 };
 
 struct RefundApproval {
   std::string return_key;
-  RefundType refund_type = RefundType::Full;
-  Cents refund_amount = 0, restocking_fee = 0, shipping_refund = 0;
-  std::string approved_by;
-  Text notes;
+  RefundRecord given;  // type, amounts, approver and notes (Step::Make)
 };
 
 struct FullRefundApproval {
   std::string return_key;
-  std::string approved_by;
+  RefundRecord given;  // the approver (Step::Quick)
   bool include_shipping = false;
 };
 
@@ -65,8 +45,8 @@ struct RefundDenial {
 };
 
 struct Payment {
-  std::string processed_by;
-  Text refund_method, transaction_id, notes;
+  RefundRecord given;  // who paid, how, and the transaction (Step::Pay)
+  Text notes;          // added as a line to the refund's notes
 };
 
 struct RmaValidation {

@@ -31,9 +31,8 @@ class Workflow {
   Result<RmaValidation> validate(const std::string& rma_key, Millis now);
 
   Result<InspectionRecord> inspect(const NewInspection& in, const ActionContext& ctx);
-  // Fills everything but grade, inspector and notes from the grade.
-  static NewInspection quick_inspection(std::string return_key, std::string inspected_by, Grade grade,
-                                        Text notes);
+  // Takes grade, inspector and notes from `given` (Step::Quick) and decides the rest from the grade.
+  static NewInspection quick_inspection(std::string return_key, const InspectionRecord& given);
 
   Result<RefundRecord> approve(const RefundApproval& in, const ActionContext& ctx);
   Result<RefundRecord> approve_full(const FullRefundApproval& in, const ActionContext& ctx);

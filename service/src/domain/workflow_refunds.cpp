@@ -27,15 +27,15 @@ RefundRecord new_refund(StoreSession& s, const ReturnRecord& r, const ActionCont
   return f;
 }
 
+// `f` carries its type and its approver.
 Status record_approval(StoreSession& s, ReturnRecord& r, RefundRecord& f, const refund_rules::Amounts& a,
-                       const std::string& approved_by, const ActionContext& ctx) {
+                       const ActionContext& ctx) {
   if (auto e = refund_rules::check(f.refund_type, a, r.original_price)) return e;
   f.status = RefundStatus::Approved;
   f.refund_amount = a.refund_amount;
   f.restocking_fee = a.restocking_fee;
   f.shipping_refund = a.shipping_refund;
   f.net_refund = refund_rules::net_refund(a);
-  f.approved_by = approved_by;
   f.approved_at = ctx.now;
   f.id = s.insert_refund(f);
   r.status = ReturnStatus::Approved;
@@ -43,7 +43,7 @@ Status record_approval(StoreSession& s, ReturnRecord& r, RefundRecord& f, const 
   r.restocking_fee = a.restocking_fee;
   r.updated_at = ctx.now;
   s.update_return(r);
-  audit(s, ctx, "refund.approve", r.id, r.rma_number + " " + f.refund_id, approved_by);
+  audit(s, ctx, "refund.approve", r.id, r.rma_number + " " + f.refund_id, f.approved_by.value_or(""));
   return std::nullopt;
 }
 
@@ -54,10 +54,8 @@ Result<RefundRecord> Workflow::approve(const RefundApproval& in, const ActionCon
     auto r = decidable_return(s, in.return_key, "approved for a refund");
     if (!r) return r.error();
     RefundRecord f = new_refund(s, *r, ctx);
-    f.refund_type = in.refund_type;
-    f.notes = in.notes;
-    if (auto e = record_approval(s, *r, f, {in.refund_amount, in.restocking_fee, in.shipping_refund}, in.approved_by, ctx))
-      return e;
+    fields::take(fields::Step::Make, in.given, f);
+    if (auto e = record_approval(s, *r, f, {f.refund_amount, f.restocking_fee, f.shipping_refund}, ctx)) return e;
     out = std::move(f);
     return std::nullopt;
   });
@@ -68,9 +66,10 @@ Result<RefundRecord> Workflow::approve_full(const FullRefundApproval& in, const 
     auto r = decidable_return(s, in.return_key, "approved for a refund");
     if (!r) return r.error();
     RefundRecord f = new_refund(s, *r, ctx);
+    fields::take(fields::Step::Quick, in.given, f);
     f.refund_type = RefundType::Full;
     const refund_rules::Amounts a{r->original_price, 0, in.include_shipping ? r->shipping_cost : 0};
-    if (auto e = record_approval(s, *r, f, a, in.approved_by, ctx)) return e;
+    if (auto e = record_approval(s, *r, f, a, ctx)) return e;
     out = std::move(f);
     return std::nullopt;
   });
@@ -107,16 +106,14 @@ Result<RefundRecord> Workflow::process(const std::string& refund_key, const Paym
     if (!r) return refund_not_found(refund_key);
     if (auto e = transitions::require_return_status(*r, {ReturnStatus::Approved}, "refunded")) return e;
     f->status = RefundStatus::Processed;
-    f->processed_by = in.processed_by;
+    fields::take(fields::Step::Pay, in.given, *f);
     f->processed_at = ctx.now;
-    f->refund_method = in.refund_method;
-    f->transaction_id = in.transaction_id;
     if (in.notes) f->notes = with_line(f->notes, *in.notes);
     s.update_refund(*f);
     r->status = ReturnStatus::Refunded;
     r->updated_at = ctx.now;
     s.update_return(*r);
-    audit(s, ctx, "refund.process", r->id, r->rma_number + " " + f->refund_id, in.processed_by);
+    audit(s, ctx, "refund.process", r->id, r->rma_number + " " + f->refund_id, f->processed_by.value_or(""));
     out = std::move(*f);
     return std::nullopt;
   });

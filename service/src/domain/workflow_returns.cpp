@@ -25,16 +25,8 @@ RmaRecord new_rma(const ReturnRecord& r, const std::string& authorized_by, Milli
 Result<ReturnRecord> Workflow::create_return(const NewReturn& in, const ActionContext& ctx) {
   return act<ReturnRecord>(ctx, [&](StoreSession& s, std::optional<ReturnRecord>& out) -> Status {
     ReturnRecord r;
+    fields::take(fields::Step::Make, in, r);
     r.rma_number = business_number(RMA_PREFIX, utc_year(ctx.now), s.next_sequence(RMA_PREFIX, utc_year(ctx.now)));
-    r.type = in.type;
-    r.reason = in.reason;
-    r.reason_details = in.reason_details;
-    r.customer_name = in.customer_name;
-    r.customer_email = in.customer_email;
-    r.order_id = in.order_id;
-    r.notes = in.notes;
-    r.original_price = in.original_price;
-    r.shipping_cost = in.shipping_cost;
     r.created_at = r.updated_at = ctx.now;
     const bool needs_review = policy_.review_above && in.original_price > *policy_.review_above;
     r.status = needs_review ? ReturnStatus::Requested : ReturnStatus::RmaIssued;
@@ -51,14 +43,13 @@ Result<RmaRecord> Workflow::issue_rma(const RmaIssue& in, const ActionContext& c
     auto r = s.find_return(in.return_key);
     if (!r) return return_not_found(in.return_key);
     if (auto e = transitions::require_return_status(*r, {ReturnStatus::Requested}, "issued an RMA")) return e;
-    auto rma = new_rma(*r, in.authorized_by, ctx.now, policy_.rma_days);
-    if (in.return_instructions) rma.return_instructions = in.return_instructions;
-    rma.special_handling = in.special_handling;
+    auto rma = new_rma(*r, in.given.authorized_by, ctx.now, policy_.rma_days);
+    fields::take(fields::Step::Make, in.given, rma);
     rma.id = s.insert_rma(rma);
     r->status = ReturnStatus::RmaIssued;
     r->updated_at = ctx.now;
     s.update_return(*r);
-    audit(s, ctx, "rma.issue", r->id, r->rma_number, in.authorized_by);
+    audit(s, ctx, "rma.issue", r->id, r->rma_number, in.given.authorized_by);
     out = std::move(rma);
     return std::nullopt;
   });
@@ -69,20 +60,14 @@ Result<ReturnRecord> Workflow::update_return(const std::string& key, const Retur
   return act<ReturnRecord>(ctx, [&](StoreSession& s, std::optional<ReturnRecord>& out) -> Status {
     auto r = s.find_return(key);
     if (!r) return return_not_found(key);
-    if (in.status && *in.status != r->status) {
-      if (auto e = transitions::require_return_status(*r, transitions::DECIDED, "marked " + std::string(codes::name(*in.status)))) return e;
-      r->status = *in.status;
+    if (const auto status = in.value(&ReturnRecord::status); in.gives(&ReturnRecord::status) && status != r->status) {
+      if (auto e = transitions::require_return_status(*r, transitions::DECIDED, "marked " + std::string(codes::name(status)))) return e;
     }
-    if (in.customer_name) r->customer_name = *in.customer_name;
-    if (in.customer_email) r->customer_email = *in.customer_email;
-    if (in.order_id) r->order_id = *in.order_id;
-    if (in.reason_details) r->reason_details = *in.reason_details;
-    if (in.notes) r->notes = *in.notes;
-    if (in.return_carrier) r->return_carrier = *in.return_carrier;
-    if (in.return_tracking_number) r->return_tracking_number = *in.return_tracking_number;
+    in.apply_to(*r);
 
     // Shipping details go on to the RMA while the goods are still on their way.
-    if ((in.return_carrier || in.return_tracking_number) && transitions::is_one_of(r->status, transitions::AWAITING_ARRIVAL)) {
+    const bool shipping = in.gives(&ReturnRecord::return_carrier) || in.gives(&ReturnRecord::return_tracking_number);
+    if (shipping && transitions::is_one_of(r->status, transitions::AWAITING_ARRIVAL)) {
       if (auto rma = s.find_rma_of_return(r->id); rma && rma->status == RmaStatus::Active) {
         rma->return_tracking_number = r->return_tracking_number;
         rma->carrier = r->return_carrier ? std::optional(codes::carrier_code_for(*r->return_carrier)) : std::nullopt;

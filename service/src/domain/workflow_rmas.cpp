@@ -13,15 +13,13 @@ Result<RmaRecord> Workflow::receive(const std::string& rma_key, const Receipt& i
     if (auto e = transitions::require_return_status(*r, transitions::AWAITING_ARRIVAL, "received")) return e;
     rma->status = RmaStatus::Used;
     rma->received_at = ctx.now;
-    rma->received_by = in.received_by;
-    rma->return_location = in.return_location;
-    rma->receipt_notes = in.notes;
+    fields::take(fields::Step::Receive, in, *rma);
     s.update_rma(*rma);
     r->status = ReturnStatus::Received;
     r->received_at = ctx.now;
     r->updated_at = ctx.now;
     s.update_return(*r);
-    audit(s, ctx, "rma.receive", r->id, rma->rma_number, in.received_by);
+    audit(s, ctx, "rma.receive", r->id, rma->rma_number, rma->received_by.value_or(""));
     out = std::move(*rma);
     return std::nullopt;
   });

@@ -246,46 +246,59 @@ class Seeder {
         p.rma_number = r->rma_number;
         return true;
       }
-      case Action::Issue: return ok(p, normal_.issue_rma({p.key, staff(), std::nullopt, std::nullopt}, ctx));
+      case Action::Issue: {
+        RmaIssue in{p.key, {}};
+        in.given.authorized_by = staff();
+        return ok(p, normal_.issue_rma(in, ctx));
+      }
       case Action::Track: {
         ReturnChanges c;
         const std::string carrier = pick_of(CARRIERS);
-        c.return_carrier = Text(carrier);
+        c.set(&ReturnRecord::return_carrier, Text(carrier));
         char tracking[40];
         std::snprintf(tracking, sizeof tracking, "%s%010llu", carrier == "UPS" ? "1Z" : "TRK",
                       static_cast<unsigned long long>(rng_() % 10'000'000'000ULL));
-        c.return_tracking_number = Text(std::string(tracking));
+        c.set(&ReturnRecord::return_tracking_number, Text(std::string(tracking)));
         return ok(p, normal_.update_return(p.key, c, ctx));
       }
       case Action::Extend: return ok(p, normal_.extend(p.rma_number, 14, ctx));
       case Action::Receive: {
-        Receipt r{staff(), std::string(pick_of(BINS)), std::nullopt};
+        Receipt r;
+        r.received_by = staff();
+        r.return_location = std::string(pick_of(BINS));
         return ok(p, normal_.receive(p.rma_number, r, ctx));
       }
       case Action::Inspect: {
-        NewInspection in = Workflow::quick_inspection(p.key, staff(), p.grade, std::nullopt);
+        InspectionRecord quick;
+        quick.inspected_by = staff();
+        quick.grade = p.grade;
+        NewInspection in = Workflow::quick_inspection(p.key, quick);
         if (!p.quick) {
-          in.has_original_packaging = pick(3) != 0;
-          in.has_all_accessories = pick(4) != 0;
-          in.has_physical_damage = p.grade == Grade::D || p.grade == Grade::F || pick(6) == 0;
-          if (in.has_physical_damage) in.damage_description = "Scuffed casing and a dent on one corner.";
-          if (p.input.type == ReturnType::Supplier) in.recommended_disposition = Disposition::ReturnToSupplier;
+          InspectionRecord& i = in.given;
+          i.has_original_packaging = pick(3) != 0;
+          i.has_all_accessories = pick(4) != 0;
+          i.has_physical_damage = p.grade == Grade::D || p.grade == Grade::F || pick(6) == 0;
+          if (i.has_physical_damage) i.damage_description = "Scuffed casing and a dent on one corner.";
+          if (p.input.type == ReturnType::Supplier) i.recommended_disposition = Disposition::ReturnToSupplier;
         }
         return ok(p, normal_.inspect(in, ctx));
       }
       case Action::Decide: return decide(p, ctx);
       case Action::Process: {
-        Payment pay{staff(), std::string(pick_of(codes::REFUND_METHODS)), std::nullopt, std::nullopt};
+        Payment pay;
+        pay.given.processed_by = staff();
+        pay.given.refund_method = std::string(pick_of(codes::REFUND_METHODS));
         char tx[32];
         std::snprintf(tx, sizeof tx, "TX-%08llu", static_cast<unsigned long long>(rng_() % 100'000'000ULL));
-        pay.transaction_id = std::string(tx);
+        pay.given.transaction_id = std::string(tx);
         return ok(p, normal_.process(p.refund_id, pay, ctx));
       }
       case Action::Finish: {
+        auto status = (p.grade == Grade::D || p.grade == Grade::F) ? ReturnStatus::Disposed : ReturnStatus::Restocked;
+        if (p.goal == Goal::Disposed) status = ReturnStatus::Disposed;
+        if (p.goal == Goal::Restocked) status = ReturnStatus::Restocked;
         ReturnChanges c;
-        c.status = (p.grade == Grade::D || p.grade == Grade::F) ? ReturnStatus::Disposed : ReturnStatus::Restocked;
-        if (p.goal == Goal::Disposed) c.status = ReturnStatus::Disposed;
-        if (p.goal == Goal::Restocked) c.status = ReturnStatus::Restocked;
+        c.set(&ReturnRecord::status, status);
         return ok(p, normal_.update_return(p.key, c, ctx));
       }
       case Action::CancelRma: return ok(p, normal_.cancel(p.rma_number, "Customer decided to keep the item", ctx));
@@ -299,22 +312,26 @@ class Seeder {
     if (p.deny) {
       r = normal_.deny({p.key, "Damage caused by misuse; outside the return policy"}, ctx);
     } else if (p.refund_type == RefundType::Full) {
-      r = normal_.approve_full({p.key, staff(), p.input.shipping_cost > 0 && pick(2) == 0}, ctx);
+      FullRefundApproval in{p.key, {}, false};
+      in.given.approved_by = staff();
+      in.include_shipping = p.input.shipping_cost > 0 && pick(2) == 0;
+      r = normal_.approve_full(in, ctx);
     } else {
       RefundApproval in;
       in.return_key = p.key;
-      in.refund_type = p.refund_type;
-      in.approved_by = staff();
+      RefundRecord& f = in.given;
+      f.refund_type = p.refund_type;
+      f.approved_by = staff();
       const Cents price = p.input.original_price;
       if (p.refund_type == RefundType::Partial) {
-        in.refund_amount = price * 70 / 100;
-        in.restocking_fee = price * 15 / 100;
-        in.notes = std::string("Partial refund: item shows wear.");
+        f.refund_amount = price * 70 / 100;
+        f.restocking_fee = price * 15 / 100;
+        f.notes = std::string("Partial refund: item shows wear.");
       } else if (p.refund_type == RefundType::StoreCredit) {
-        in.refund_amount = price;
+        f.refund_amount = price;
       } else {
-        in.refund_amount = 0;
-        in.notes = std::string("Replacement unit shipped.");
+        f.refund_amount = 0;
+        f.notes = std::string("Replacement unit shipped.");
       }
       r = normal_.approve(in, ctx);
     }
