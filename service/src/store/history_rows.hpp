@@ -3,10 +3,12 @@
 // of their own, so neither depends on how the full records are mapped.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "domain/clock.hpp"
 #include "domain/money.hpp"
 #include "domain/records.hpp"
+#include "store/code_literals.hpp"
 
 namespace kestrix {
 
@@ -57,12 +59,16 @@ struct ProcessedRefundRow {
   "(SELECT a.desk FROM audit a WHERE a.return_id = f.return_id AND a.action = '" ACTION "' "                   \
   "ORDER BY a.id DESC LIMIT 1)"
 
-#define KESTRIX_PROCESSED_REFUNDS_SQL(FROM, UNTIL)                                                              \
-  "SELECT f.rma_number, f.refund_id, f.refund_type, f.original_amount, f.restocking_fee, f.shipping_refund, "  \
-  "f.net_refund, f.refund_method, f.transaction_id, f.approved_by, f.approved_at, "                            \
-  KESTRIX_REFUND_DESK_SQL("refund.approve") ", f.processed_by, f.processed_at, "                               \
-  KESTRIX_REFUND_DESK_SQL("refund.process") " FROM refunds f "                                                 \
-  "WHERE f.status = 'PROCESSED' AND f.processed_at >= " FROM " AND f.processed_at < " UNTIL                    \
-  " ORDER BY f.processed_at, f.id"
+// Refunds processed from `from` until `until`, each a placeholder in the caller's database's form.
+inline std::string processed_refunds_sql(std::string_view from, std::string_view until) {
+  std::string sql =
+      "SELECT f.rma_number, f.refund_id, f.refund_type, f.original_amount, f.restocking_fee, f.shipping_refund, "
+      "f.net_refund, f.refund_method, f.transaction_id, f.approved_by, f.approved_at, " KESTRIX_REFUND_DESK_SQL(
+          "refund.approve") ", f.processed_by, f.processed_at, " KESTRIX_REFUND_DESK_SQL("refund.process") " "
+      "FROM refunds f WHERE f.status = ";
+  sql += sql_literal(RefundStatus::Processed);
+  sql += " AND f.processed_at >= " + std::string(from) + " AND f.processed_at < " + std::string(until);
+  return sql + " ORDER BY f.processed_at, f.id";
+}
 
 }  // namespace kestrix

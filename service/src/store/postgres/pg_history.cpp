@@ -17,7 +17,8 @@ std::vector<AuditRow> PgSession::audit_of_return(Id return_id) {
 // memory, and the snapshot keeps the pages consistent with each other.
 void PgSession::for_each_processed_refund(Millis from, Millis until,
                                           const std::function<bool(const ProcessedRefundRow&)>& visit) {
-  in_pages(db_, KESTRIX_PROCESSED_REFUNDS_SQL("$1", "$2"), {param(from), param(until)},
+  static const std::string sql = processed_refunds_sql("$1", "$2");
+  in_pages(db_, sql, {param(from), param(until)},
            [&](const Row& row) { return visit(processed_refund_from(row)); });
 }
 

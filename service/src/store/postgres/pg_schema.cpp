@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string>
 
+#include "store/code_literals.hpp"
+
 namespace kestrix::postgres {
 
 namespace {
@@ -268,7 +270,9 @@ ANALYZE returns;
 
 // Counts every counter afresh from the records: after an import, whose rows arrive already in
 // their final states, and as the reference the tests compare with.
-constexpr const char* RECOUNT = R"sql(
+std::string recount_sql() {
+  const std::string used = sql_literal(RmaStatus::Used), processed = sql_literal(RefundStatus::Processed);
+  return R"sql(
 DELETE FROM counter_changes;
 DELETE FROM counters;
 INSERT INTO counters(name, value)
@@ -277,9 +281,9 @@ UNION ALL SELECT 'returns.status.' || status, count(*) FROM returns WHERE NOT de
 UNION ALL SELECT 'returns.reason.' || reason, count(*) FROM returns WHERE NOT deleted GROUP BY reason
 UNION ALL SELECT 'rmas', count(*) FROM rmas
 UNION ALL SELECT 'rmas.status.' || status, count(*) FROM rmas GROUP BY status
-UNION ALL SELECT 'rmas.to_return.count', count(*) FROM rmas WHERE status = 'USED' AND received_at IS NOT NULL
+UNION ALL SELECT 'rmas.to_return.count', count(*) FROM rmas WHERE status = )sql" + used + R"sql( AND received_at IS NOT NULL
 UNION ALL SELECT 'rmas.to_return.ms', coalesce(sum(received_at - authorized_at), 0) FROM rmas
-           WHERE status = 'USED' AND received_at IS NOT NULL
+           WHERE status = )sql" + used + R"sql( AND received_at IS NOT NULL
 UNION ALL SELECT 'inspections', count(*) FROM inspections
 UNION ALL SELECT 'inspections.grade.' || grade, count(*) FROM inspections GROUP BY grade
 UNION ALL SELECT 'inspections.functional', count(*) FILTER (WHERE is_functional) FROM inspections
@@ -287,11 +291,12 @@ UNION ALL SELECT 'refunds.count.' || status, count(*) FROM refunds GROUP BY stat
 UNION ALL SELECT 'refunds.net.' || status, sum(net_refund) FROM refunds GROUP BY status
 UNION ALL SELECT 'refunds.fee.' || status, sum(restocking_fee) FROM refunds GROUP BY status
 UNION ALL SELECT 'returns.processing.count', count(*) FROM refunds
-           WHERE status = 'PROCESSED' AND processed_at IS NOT NULL
+           WHERE status = )sql" + processed + R"sql( AND processed_at IS NOT NULL
 UNION ALL SELECT 'returns.processing.ms', coalesce(sum(f.processed_at - r.created_at), 0)
            FROM refunds f JOIN returns r ON r.id = f.return_id
-           WHERE f.status = 'PROCESSED' AND f.processed_at IS NOT NULL;
+           WHERE f.status = )sql" + processed + R"sql( AND f.processed_at IS NOT NULL;
 )sql";
+}
 
 // Beside the desk's name, which CA vouched for it and under which serial (two CAs can each issue
 // a "desk-07"), and the address the desk called from, also behind a balancer.
@@ -364,6 +369,9 @@ void migrate(Connection& db) {
   db.exec_script("RESET statement_timeout");
 }
 
-void recount(Connection& db) { db.exec_script(RECOUNT); }
+void recount(Connection& db) {
+  static const std::string sql = recount_sql();
+  db.exec_script(sql);
+}
 
 }  // namespace kestrix::postgres

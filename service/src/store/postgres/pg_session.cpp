@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "domain/codes.hpp"
+#include "domain/transitions.hpp"
+#include "store/code_literals.hpp"
 #include "store/counter_stats.hpp"
 #include "store/postgres/pg_pages.hpp"
 #include "store/postgres/pg_rows.hpp"
@@ -234,11 +236,9 @@ std::vector<ReturnRecord> PgSession::list_returns(const ReturnFilter& f) {
 }
 
 std::vector<ReturnRecord> PgSession::list_returns_before_receipt(int limit) {
-  return read_all<ReturnRecord>(
-      db_.query(RETURN_SELECT +
-                    "WHERE NOT deleted AND status IN ('REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT') ORDER BY id DESC LIMIT $1",
-                limit),
-      read_return);
+  static const std::string sql = RETURN_SELECT + "WHERE NOT deleted AND status IN (" +
+                                 sql_literals(transitions::BEFORE_RECEIPT) + ") ORDER BY id DESC LIMIT $1";
+  return read_all<ReturnRecord>(db_.query(sql, limit), read_return);
 }
 
 std::vector<ReturnRecord> PgSession::list_returns_created_since(Millis since, int limit) {
@@ -361,9 +361,9 @@ RmaStats PgSession::rma_stats() {
 }
 
 RefundStats PgSession::refund_stats(Millis day_start) {
-  const auto all = counters(db_, "refunds.", {},
-                            "SELECT count(*) FROM refunds WHERE status = 'PROCESSED' AND processed_at >= $5::bigint",
-                            day_start);
+  static const std::string since =
+      "SELECT count(*) FROM refunds WHERE status = " + sql_literal(RefundStatus::Processed) + " AND processed_at >= $5::bigint";
+  const auto all = counters(db_, "refunds.", {}, since.c_str(), day_start);
   return refund_stats_from(all, all.at("#since"));
 }
 
@@ -375,7 +375,8 @@ InspectionStats PgSession::inspection_stats(Millis day_start) {
 
 std::optional<Millis> PgSession::earliest_active_rma_expiry() {
   // Asked before every read: prepared once per connection.
-  return db_.run_prepared("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'", {}).optional_integer(0, 0);
+  static const std::string sql = "SELECT min(expires_at) FROM rmas WHERE status = " + sql_literal(RmaStatus::Active);
+  return db_.run_prepared(sql, {}).optional_integer(0, 0);
 }
 
 void PgSession::check_writable() {
@@ -406,7 +407,9 @@ Id PgSession::insert_refund(const RefundRecord& r) { return insert_record(db_, r
 void PgSession::update_refund(const RefundRecord& r) { update_record(db_, r); }
 
 int PgSession::expire_overdue_rmas(Millis now) {
-  return db_.query("UPDATE rmas SET status = 'EXPIRED' WHERE status = 'ACTIVE' AND expires_at <= $1", now).affected();
+  static const std::string sql = "UPDATE rmas SET status = " + sql_literal(RmaStatus::Expired) +
+                                 " WHERE status = " + sql_literal(RmaStatus::Active) + " AND expires_at <= $1";
+  return db_.query(sql, now).affected();
 }
 
 void PgSession::append_audit(const AuditEntry& e) {

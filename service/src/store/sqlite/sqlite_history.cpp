@@ -14,7 +14,8 @@ std::vector<AuditRow> SqliteSession::audit_of_return(Id return_id) {
 void SqliteSession::for_each_processed_refund(Millis from, Millis until,
                                               const std::function<bool(const ProcessedRefundRow&)>& visit) {
   // A statement steps through its rows as they are read: memory stays flat at any length.
-  auto st = db_.query(KESTRIX_PROCESSED_REFUNDS_SQL("?1", "?2"), from, until);
+  static const std::string sql = processed_refunds_sql("?1", "?2");
+  auto st = db_.query(sql, from, until);
   while (st.step())
     if (!visit(processed_refund_from(st))) return;
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 
 #include "domain/codes.hpp"
+#include "domain/transitions.hpp"
+#include "store/code_literals.hpp"
 #include "store/counter_stats.hpp"
 #include "store/record_keys.hpp"
 #include "store/sqlite/rows.hpp"
@@ -114,9 +116,9 @@ std::vector<ReturnRecord> SqliteSession::list_returns(const ReturnFilter& f) {
 }
 
 std::vector<ReturnRecord> SqliteSession::list_returns_before_receipt(int limit) {
-  auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND status IN ('REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT')"
-                      " ORDER BY id DESC LIMIT ?",
-                      limit);
+  static const std::string sql = RETURN_SELECT + "WHERE deleted = 0 AND status IN (" +
+                                 sql_literals(transitions::BEFORE_RECEIPT) + ") ORDER BY id DESC LIMIT ?";
+  auto st = db_.query(sql, limit);
   return read_all<ReturnRecord>(st, read_return);
 }
 
@@ -223,10 +225,9 @@ ReturnStats SqliteSession::return_stats(Millis day_start) {
 RmaStats SqliteSession::rma_stats() { return rma_stats_from(counters(db_, "rmas")); }
 
 RefundStats SqliteSession::refund_stats(Millis day_start) {
-  return refund_stats_from(counters(db_, "refunds."),
-                           count_of(db_.query("SELECT count(*) FROM refunds INDEXED BY refunds_processed_by_time"
-                                              " WHERE status = 'PROCESSED' AND processed_at >= ?",
-                                              day_start)));
+  static const std::string since = "SELECT count(*) FROM refunds INDEXED BY refunds_processed_by_time WHERE status = " +
+                                   sql_literal(RefundStatus::Processed) + " AND processed_at >= ?";
+  return refund_stats_from(counters(db_, "refunds."), count_of(db_.query(since, day_start)));
 }
 
 InspectionStats SqliteSession::inspection_stats(Millis day_start) {
@@ -237,7 +238,8 @@ InspectionStats SqliteSession::inspection_stats(Millis day_start) {
 }
 
 std::optional<Millis> SqliteSession::earliest_active_rma_expiry() {
-  auto st = db_.query("SELECT min(expires_at) FROM rmas WHERE status = 'ACTIVE'");
+  static const std::string sql = "SELECT min(expires_at) FROM rmas WHERE status = " + sql_literal(RmaStatus::Active);
+  auto st = db_.query(sql);
   return st.step() ? st.optional_integer(0) : std::nullopt;
 }
 
@@ -266,7 +268,9 @@ Id SqliteSession::insert_refund(const RefundRecord& r) { return insert_record(db
 void SqliteSession::update_refund(const RefundRecord& r) { update_record(db_, r); }
 
 int SqliteSession::expire_overdue_rmas(Millis now) {
-  db_.query("UPDATE rmas SET status = 'EXPIRED' WHERE status = 'ACTIVE' AND expires_at <= ?", now).run();
+  static const std::string sql = "UPDATE rmas SET status = " + sql_literal(RmaStatus::Expired) +
+                                 " WHERE status = " + sql_literal(RmaStatus::Active) + " AND expires_at <= ?";
+  db_.query(sql, now).run();
   return db_.changes();
 }
 
