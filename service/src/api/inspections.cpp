@@ -20,18 +20,11 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
     return record_reply(wf, call, "Inspection", [](StoreSession& s, const std::string& key) { return s.find_inspection(key); });
   });
   router.add("POST", "/ravix/inspections", [&wf](const http::Call& call) {
-    Body b(call.body);
-    only_fields<InspectionRecord>(b, fields::Step::Make, {"returnId"});
-    NewInspection in;
-    in.return_key = b.key("returnId");
-    in.given = read_record<InspectionRecord>(b, fields::Step::Make);
+    const auto in = read_for_return<InspectionRecord>(Body(call.body), fields::Step::Make);
     return reply(wf.inspect(in, action_context(call)), 201);
   });
   router.add("POST", "/ravix/inspections/quick", [&wf](const http::Call& call) {
-    Body b(call.body);
-    only_fields<InspectionRecord>(b, fields::Step::Quick, {"returnId"});
-    auto key = b.key("returnId");
-    auto in = Workflow::quick_inspection(std::move(key), read_record<InspectionRecord>(b, fields::Step::Quick));
+    const auto in = Workflow::quick_inspection(read_for_return<InspectionRecord>(Body(call.body), fields::Step::Quick));
     return reply(wf.inspect(in, action_context(call)), 201);
   });
 }

@@ -5,10 +5,12 @@
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "api/json_body.hpp"
 #include "domain/record_fields.hpp"
 #include "domain/record_input.hpp"
+#include "domain/requests.hpp"
 
 namespace kestrix::api {
 
@@ -56,19 +58,26 @@ void read_field(const Body& b, const Field& f, bool required, T& out) {
 
 }  // namespace detail
 
+// Whether `step` reads a field of the record under `name`.
+template <class Record>
+bool reads(fields::Steps step, std::string_view name) {
+  bool known = false;
+  fields::for_each<Record>([&](const auto& f) { known = known || ((f.input.steps & step) && f.asked() == name); });
+  return known;
+}
+
+inline bool among(std::initializer_list<std::string_view> names, std::string_view name) {
+  for (auto n : names)
+    if (n == name) return true;
+  return false;
+}
+
 // Refuses any field of the body that `step` does not read and `extra` does not name:
 // "Unknown field: x", or "x" + `refusal` when given.
 template <class Record>
 void only_fields(const Body& b, fields::Steps step, std::initializer_list<std::string_view> extra = {},
                  const char* refusal = nullptr) {
-  b.only_if(
-      [&](std::string_view name) {
-        bool known = false;
-        for (auto e : extra) known = known || e == name;
-        fields::for_each<Record>([&](const auto& f) { known = known || ((f.input.steps & step) && f.asked() == name); });
-        return known;
-      },
-      refusal);
+  b.only_if([&](std::string_view name) { return among(extra, name) || reads<Record>(step, name); }, refusal);
 }
 
 // The fields `step` reads, into a new record; `after(asked_name, record)` runs once each field
@@ -87,6 +96,25 @@ Record read_record(const Body& b, fields::Steps step, After&& after) {
 template <class Record>
 Record read_record(const Body& b, fields::Steps step) {
   return read_record<Record>(b, step, [](std::string_view, const Record&) {});
+}
+
+// A body that makes a record for a return: "returnId" (an id or an RMA number), then the fields
+// `step` reads. `extra` names the request's own further fields, read by the caller afterwards.
+template <class Record, class After>
+ForReturn<Record> read_for_return(const Body& b, fields::Steps step, std::initializer_list<std::string_view> extra,
+                                  After&& after) {
+  b.only_if([&](std::string_view name) {
+    return name == "returnId" || among(extra, name) || reads<Record>(step, name);
+  });
+  ForReturn<Record> out;
+  out.return_key = b.key("returnId");
+  out.given = read_record<Record>(b, step, std::forward<After>(after));
+  return out;
+}
+
+template <class Record>
+ForReturn<Record> read_for_return(const Body& b, fields::Steps step, std::initializer_list<std::string_view> extra = {}) {
+  return read_for_return<Record>(b, step, extra, [](std::string_view, const Record&) {});
 }
 
 // An edit: the fields that Step::Edit reads and the body names. Each is optional; null or ""

@@ -28,24 +28,19 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
     return record_reply(wf, call, "Refund", [](StoreSession& s, const std::string& key) { return s.find_refund(key); });
   });
   router.add("POST", "/ravix/refunds", [&wf](const http::Call& call) {
-    Body b(call.body);
-    only_fields<RefundRecord>(b, fields::Step::Make, {"returnId"});
-    RefundApproval in;
-    in.return_key = b.key("returnId");
     // The other two ways of deciding are turned away before any amount is looked at.
-    in.given = read_record<RefundRecord>(b, fields::Step::Make, [](std::string_view name, const RefundRecord& f) {
-      if (name != "refundType") return;
-      if (f.refund_type == RefundType::Full) throw http::InputError("refundType FULL is approved through /refunds/full");
-      if (f.refund_type == RefundType::None) throw http::InputError("refundType NONE is recorded through /refunds/deny");
-    });
+    const auto in = read_for_return<RefundRecord>(
+        Body(call.body), fields::Step::Make, {}, [](std::string_view name, const RefundRecord& f) {
+          if (name != "refundType") return;
+          if (f.refund_type == RefundType::Full) throw http::InputError("refundType FULL is approved through /refunds/full");
+          if (f.refund_type == RefundType::None) throw http::InputError("refundType NONE is recorded through /refunds/deny");
+        });
     return reply(wf.approve(in, action_context(call)), 201);
   });
   router.add("POST", "/ravix/refunds/full", [&wf](const http::Call& call) {
     Body b(call.body);
-    only_fields<RefundRecord>(b, fields::Step::Quick, {"returnId", "includeShipping"});
-    FullRefundApproval in;
-    in.return_key = b.key("returnId");
-    in.given = read_record<RefundRecord>(b, fields::Step::Quick);
+    auto approval = read_for_return<RefundRecord>(b, fields::Step::Quick, {"includeShipping"});
+    FullRefundApproval in{std::move(approval.return_key), std::move(approval.given), false};
     in.include_shipping = b.optional_flag("includeShipping").value_or(false);
     return reply(wf.approve_full(in, action_context(call)), 201);
   });

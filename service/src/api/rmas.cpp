@@ -17,11 +17,7 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
     return record_reply(wf, call, "RMA", [](StoreSession& s, const std::string& key) { return s.find_rma(key); });
   });
   router.add("POST", "/ravix/rmas", [&wf](const http::Call& call) {
-    Body b(call.body);
-    only_fields<RmaRecord>(b, fields::Step::Make, {"returnId"});
-    RmaIssue in;
-    in.return_key = b.key("returnId");
-    in.given = read_record<RmaRecord>(b, fields::Step::Make);
+    const auto in = read_for_return<RmaRecord>(Body(call.body), fields::Step::Make);
     return reply(wf.issue_rma(in, action_context(call)), 201);
   });
   router.add("POST", "/ravix/rmas/{}/validate", [&wf](const http::Call& call) {

@@ -15,23 +15,20 @@ using NewReturn = ReturnRecord;
 // An edit of a return (fields::Step::Edit): what is left out stays as it is.
 using ReturnChanges = fields::Changes<ReturnRecord>;
 
-struct RmaIssue {
+// A request that makes a record for a return: the return's key (its id or RMA number) and the
+// fields the request gave (Step::Make, or Step::Quick for the shorter way).
+template <class Record>
+struct ForReturn {
   std::string return_key;
-  RmaRecord given;  // authorizedBy and the instructions (Step::Make)
+  Record given;
 };
+
+using RmaIssue = ForReturn<RmaRecord>;
+using NewInspection = ForReturn<InspectionRecord>;
+using RefundApproval = ForReturn<RefundRecord>;
 
 // The RMA's receipt fields (Step::Receive).
 using Receipt = RmaRecord;
-
-struct NewInspection {
-  std::string return_key;
-  InspectionRecord given;  // the inspector's findings (Step::Make)
-};
-
-struct RefundApproval {
-  std::string return_key;
-  RefundRecord given;  // type, amounts, approver and notes (Step::Make)
-};
 
 struct FullRefundApproval {
   std::string return_key;

@@ -31,8 +31,8 @@ class Workflow {
   Result<RmaValidation> validate(const std::string& rma_key, Millis now);
 
   Result<InspectionRecord> inspect(const NewInspection& in, const ActionContext& ctx);
-  // Takes grade, inspector and notes from `given` (Step::Quick) and decides the rest from the grade.
-  static NewInspection quick_inspection(std::string return_key, const InspectionRecord& given);
+  // Keeps what a quick inspection gives (Step::Quick) and decides the rest from the grade.
+  static NewInspection quick_inspection(const NewInspection& quick);
 
   Result<RefundRecord> approve(const RefundApproval& in, const ActionContext& ctx);
   Result<RefundRecord> approve_full(const FullRefundApproval& in, const ActionContext& ctx);

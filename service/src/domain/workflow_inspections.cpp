@@ -5,11 +5,11 @@
 
 namespace kestrix {
 
-NewInspection Workflow::quick_inspection(std::string return_key, const InspectionRecord& given) {
-  NewInspection in{std::move(return_key), {}};
-  fields::take(fields::Step::Quick, given, in.given);
-  in.given.is_functional = given.grade != Grade::F;
-  in.given.recommended_disposition = codes::disposition_for_grade(given.grade);
+NewInspection Workflow::quick_inspection(const NewInspection& quick) {
+  NewInspection in{quick.return_key, {}};
+  fields::take(fields::Step::Quick, quick.given, in.given);
+  in.given.is_functional = in.given.grade != Grade::F;
+  in.given.recommended_disposition = codes::disposition_for_grade(in.given.grade);
   return in;
 }
 

@@ -269,10 +269,10 @@ class Seeder {
         return ok(p, normal_.receive(p.rma_number, r, ctx));
       }
       case Action::Inspect: {
-        InspectionRecord quick;
-        quick.inspected_by = staff();
-        quick.grade = p.grade;
-        NewInspection in = Workflow::quick_inspection(p.key, quick);
+        NewInspection quick{p.key, {}};
+        quick.given.inspected_by = staff();
+        quick.given.grade = p.grade;
+        NewInspection in = Workflow::quick_inspection(quick);
         if (!p.quick) {
           InspectionRecord& i = in.given;
           i.has_original_packaging = pick(3) != 0;
