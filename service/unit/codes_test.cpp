@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "domain/codes.hpp"
+#include "domain/transitions.hpp"
+#include "store/code_literals.hpp"
 
 namespace kestrix {
 
@@ -10,6 +12,12 @@ TEST(Codes, EveryNameReadsBackAsItsCode) {
   EXPECT_EQ(codes::name(ReturnStatus::RmaIssued), "RMA_ISSUED");
   EXPECT_EQ(codes::name(ReturnType::Supplier), "SUPPLIER_RETURN");
   EXPECT_EQ(codes::name(Disposition::ReturnToSupplier), "RETURN_TO_SUPPLIER");
+}
+
+// Statements name codes as SQL literals written from the same tables.
+TEST(Codes, StatementsWriteCodesAsLiterals) {
+  EXPECT_EQ(sql_literal(RmaStatus::Active), "'ACTIVE'");
+  EXPECT_EQ(sql_literals(transitions::BEFORE_RECEIPT), "'REQUESTED', 'RMA_ISSUED', 'IN_TRANSIT'");
 }
 
 TEST(Codes, UnknownOrMiscasedTextIsNoCode) {
