@@ -206,8 +206,8 @@ TEST_F(TempDb, AuditTrailNamesTheDeskOrNullWithoutOne) {
   auto store = open_store("sqlite:" + path_, SyncMode::Full);
   Workflow wf(*store, Policy{});
   const NewReturn in = a_return(1000);
-  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", "desk-07"}));
-  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", ""}));
+  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", {"desk-07"}}));
+  ASSERT_TRUE(wf.create_return(in, {now_millis(), "{}", {""}}));
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk = 'desk-07'"), 1);
   EXPECT_EQ(scalar("SELECT count(*) FROM audit WHERE desk IS NULL"), 1);
 }
