@@ -60,6 +60,10 @@ test('a history with a failover of the database half-way checks out', {
   const late = { ...read, status: 503, outcome: 'error', sentAt: failed.outage[1] + 1, answeredAt: failed.outage[1] + 2 };
   const kinds = new Set(checkHistory([...failed.history, late], failed.snapshot, { outage: failed.outage }).map((a) => a.kind));
   assert.ok(kinds.has('read failed'), 'a read failing after the switch is an anomaly');
+  // A read already in flight when the primary died meets the dead primary as well.
+  const inFlight = { ...read, status: 503, outcome: 'error', sentAt: failed.outage[0] - 5, answeredAt: failed.outage[0] + 50 };
+  const flagged = checkHistory([...failed.history, inFlight], failed.snapshot, { outage: failed.outage }).map((a) => a.kind);
+  assert.ok(!flagged.includes('read failed'), 'a read cut by the kill itself is forgiven');
 });
 
 // The checker on the history just recorded, doctored: each change is an anomaly it must name.

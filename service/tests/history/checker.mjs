@@ -29,14 +29,15 @@ const tagsIn = (entry) => [...new Set(`${entry.actor ?? ''} ${entry.body ?? ''}`
  * history: the recorded requests ({tag, action, returnId, outcome, status, answer, body});
  * snapshot: readSnapshot's final state.
  * outage: [from, to] in ms since the epoch, while the database had no primary (a failover): a
- * read sent and answered within it may be answered 503, as the service says it cannot reach
- * the database then.
+ * read answered within it may be answered 503, as the service says it cannot reach the database
+ * then; that holds for a read sent a moment before the kill too, whose statement met the dying
+ * primary.
  */
 export function checkHistory(fullHistory, snapshot, { rmaDays = 30, outage } = {}) {
   const anomalies = [];
   // Reads change nothing; a read that failed is a fault of its own.
   const history = fullHistory.filter((h) => !ACTIONS[h.action].read);
-  const inOutage = (h) => outage && h.status === 503 && h.sentAt >= outage[0] && h.answeredAt <= outage[1];
+  const inOutage = (h) => outage && h.status === 503 && h.answeredAt >= outage[0] && h.answeredAt <= outage[1];
   for (const h of fullHistory) {
     if (ACTIONS[h.action].read && h.outcome === 'error' && !inOutage(h)) {
       anomalies.push({ kind: 'read failed', detail: `${h.method} ${h.path} answered ${h.status}` });
