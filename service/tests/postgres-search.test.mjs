@@ -87,3 +87,31 @@ test('a short text is found across the whole table, newest first, wherever its m
   const found = await expectStatus(api.get('/returns/search?q=KW'), 200);
   assert.deepEqual(found.map((r) => r.id), [...matching].reverse());
 });
+
+test('a database of the schema before the narrow search texts is brought up to them at start', ONLY_ON_POSTGRES, async () => {
+  const url = pg.createDatabase();
+  const name = url.slice(url.lastIndexOf('/') + 1);
+  let older = await startService({ db: url });
+  const olderApi = client(older);
+  const kept = await expectStatus(olderApi.post('/returns', { ...NEW_RETURN, customerName: 'Yq Older' }), 201);
+  const edited = await expectStatus(olderApi.post('/returns', { ...NEW_RETURN, customerName: 'Plain Older' }), 201);
+  const gone = await expectStatus(olderApi.post('/returns', { ...NEW_RETURN, customerName: 'Yq Gone' }), 201);
+  await older.stop();
+  // The database as the schema before left it, then written by a service of that schema.
+  pg.psql(name, 'DROP TABLE return_search_texts; DROP FUNCTION return_search_text_kept() CASCADE;'
+    + ' DROP FUNCTION search_text_of_return(TEXT, TEXT, TEXT, TEXT, TEXT); UPDATE schema_version SET version = 5');
+  pg.psql(name, `UPDATE returns SET customer_name = 'Plain YQ' WHERE id = ${edited.id};`
+    + ` UPDATE returns SET deleted = true WHERE id = ${gone.id}`);
+  older = await startService({ db: url });
+  try {
+    assert.equal(pg.psql(name, 'SELECT version FROM schema_version'), '6');
+    const found = await expectStatus(client(older).get('/returns/search?q=yQ'), 200);
+    assert.deepEqual(found.map((r) => r.id), [edited.id, kept.id]);
+    // And the writes after the upgrade are followed as well.
+    await expectStatus(client(older).put(`/returns/${kept.id}`, { customerName: 'Older' }), 200);
+    const after = await expectStatus(client(older).get('/returns/search?q=yq'), 200);
+    assert.deepEqual(after.map((r) => r.id), [edited.id]);
+  } finally {
+    await older.stop();
+  }
+});

@@ -16,25 +16,38 @@ constexpr std::int64_t FIRST_SLICE_IDS = 5000;
 constexpr std::int64_t SLICE_GROWTH = 4;
 constexpr std::int64_t LAST_SLICE_IDS = 100000;
 
-// Each field on its own, so a text never matches across two. The "C" collation folds ASCII
-// letters only, as SQLite's lower() does, and spares the locale's case mapping of every text.
+// The narrow search texts are read first, one LIKE on each; only their few matches reach the
+// wide rows, where each field is checked on its own, so a text never matches across two. The
+// "C" collation folds ASCII letters only, as SQLite's lower() does and as the stored texts are
+// folded, and spares the locale's case mapping of every text.
 const std::string SLICE_QUERY =
-    RETURN_SELECT + "WHERE id > $3 AND id <= $4 AND NOT deleted AND (rma_number COLLATE \"C\" ILIKE $1"
-    " OR order_id COLLATE \"C\" ILIKE $1 OR customer_name COLLATE \"C\" ILIKE $1"
-    " OR customer_email COLLATE \"C\" ILIKE $1 OR return_tracking_number COLLATE \"C\" ILIKE $1)"
-    " ORDER BY id DESC LIMIT $2";
+    RETURN_SELECT + "JOIN return_search_texts s ON s.return_id = id"
+    " WHERE s.return_id > $3 AND s.return_id <= $4 AND s.text LIKE $5 AND NOT deleted"
+    " AND (rma_number COLLATE \"C\" ILIKE $1 OR order_id COLLATE \"C\" ILIKE $1"
+    " OR customer_name COLLATE \"C\" ILIKE $1 OR customer_email COLLATE \"C\" ILIKE $1"
+    " OR return_tracking_number COLLATE \"C\" ILIKE $1)"
+    " ORDER BY s.return_id DESC LIMIT $2";
+
+// ASCII letters lower-cased, every other byte kept: the folding of the stored search texts.
+std::string ascii_folded(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
 
 }  // namespace
 
 std::vector<ReturnRecord> search_newest_first(Connection& db, const std::string& pattern, int limit) {
   std::vector<ReturnRecord> out;
   if (limit <= 0) return out;
-  std::int64_t below = db.query("SELECT coalesce(max(id), 0) FROM returns").integer(0, 0);
+  const std::string folded = ascii_folded(pattern);
+  std::int64_t below = db.query("SELECT coalesce(max(return_id), 0) FROM return_search_texts").integer(0, 0);
   for (std::int64_t span = FIRST_SLICE_IDS; below > 0 && static_cast<int>(out.size()) < limit;
        span = std::min(span * SLICE_GROWTH, LAST_SLICE_IDS)) {
     const std::int64_t from = std::max<std::int64_t>(below - span, 0);
     const int wanted = limit - static_cast<int>(out.size());
-    const auto rows = db.query(SLICE_QUERY, pattern, wanted, from, below);
+    const auto rows = db.query(SLICE_QUERY, pattern, wanted, from, below, folded);
     for (int i = 0; i < rows.size(); ++i) out.push_back(read_return(Row{rows, i}));
     below = from;
   }
