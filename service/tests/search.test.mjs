@@ -21,6 +21,8 @@ test('a text matches within one field, folding case but not accents', async () =
     // "aaa" twice in a row is not "aaaa".
     baaab: await create({ customerName: 'Baaab Ng' }),
     kaaaal: await create({ customerName: 'Kaaaal Ng' }),
+    // Texts with no word of three letters, or none at all.
+    dashes: await create({ customerName: 'Noé--Vance', orderId: 'X-.-Y' }),
   };
   const cases = [
     ['ünal', ['unal']],
@@ -39,6 +41,11 @@ test('a text matches within one field, folding case but not accents', async () =
     ['aaaa', ['kaaaal']],
     ['aaa', ['kaaaal', 'baaab']],
     ['zola émile', []],
+    ['É--', ['dashes']],
+    ['-.-', ['dashes']],
+    ['--v', ['dashes']],
+    ['x-.', ['dashes']],
+    ['é-.', []],
   ];
   const ours = new Map(Object.entries(rows).map(([label, r]) => [r.id, label]));
   for (const [q, expected] of cases) {

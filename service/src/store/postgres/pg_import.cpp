@@ -154,9 +154,10 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
       pg.query(std::string("SELECT setval(pg_get_serial_sequence('") + table + "', 'id'), coalesce(max(id), 1),"
                    " max(id) IS NOT NULL) FROM " + table);
     postgres::recount(pg);
-    // The search picks its trigrams by the statistics' shares: gathered now, not at the next
+    // The search judges how common a text is by the statistics' trigram shares, and the planner
+    // chooses the trigram index by the search texts' statistics: gathered now, not at the next
     // automatic analysis, so the first searches on the imported returns are already fast.
-    pg.exec_script("ANALYZE returns");
+    pg.exec_script("ANALYZE returns, return_search_texts");
     pg.exec_script("COMMIT");
   } catch (...) {
     try {

@@ -329,8 +329,12 @@ CREATE INDEX IF NOT EXISTS audit_by_return ON audit(return_id, id);
 // The searchable fields of each live return in one narrow row, with ASCII letters folded as
 // SQLite folds them: a search too short for trigrams reads ~100 bytes a return here instead of
 // the whole wide row, and one LIKE instead of five ILIKEs. The unit separator keeps the fields
-// apart; the search checks each field again, so a text holding it matches nothing across two.
-// Kept by triggers on every write of those fields; an import fills it after its copy.
+// apart; a search checks each field again, so a text holding it matches nothing across two.
+// Longer searches ask the trigram index on these texts: built by pg_trgm in C over a plain
+// column, where the index of tagged trigram arrays cost a SQL function call per return and a
+// text comparison per entry (a million returns took minutes to index, now well under one). The
+// tagged trigrams' statistics stay: they tell which texts are common enough to read in order.
+// Kept by triggers on every write of those fields; an import fills them after its copy.
 constexpr const char* SCHEMA_V6 = R"sql(
 CREATE FUNCTION search_text_of_return(rma TEXT, ord TEXT, name TEXT, email TEXT, tracking TEXT) RETURNS TEXT
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
@@ -366,6 +370,10 @@ CREATE TRIGGER return_search_text_update
   EXECUTE FUNCTION return_search_text_kept();
 CREATE TRIGGER return_search_text_delete AFTER DELETE ON returns
   FOR EACH ROW EXECUTE FUNCTION return_search_text_kept();
+
+CREATE INDEX return_search_trigrams ON return_search_texts USING gin (text gin_trgm_ops);
+DROP INDEX returns_trigrams;
+ANALYZE return_search_texts;
 )sql";
 
 struct Migration {
