@@ -65,6 +65,12 @@ test('texts whose trigrams are common, rare or both find exactly the returns hol
     '1z5100',
     'okafor 1002x', // no such return
     'xyz',
+    // Every trigram the index could be asked for is common, the text itself rare or nowhere:
+    // read in slices rather than from the index's candidates.
+    'ord 1',
+    'com-',
+    'OKAFOR 100',
+    'r 10',
   ];
   for (const q of cases) {
     const found = await expectStatus(api.get(`/returns/search?q=${encodeURIComponent(q)}`), 200);

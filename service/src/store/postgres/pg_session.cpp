@@ -57,6 +57,9 @@ constexpr const char* FIELD_TAGS[] = {"r", "o", "n", "e", "t"};
 // the newest returns hold the first page: reading them in order is cheaper than fetching every
 // candidate the index names.
 constexpr double LIKELY_DENSE = 0.01;
+// The index is asked only when at most this share of the returns can hold the trigrams it is
+// asked for; else the narrow search texts are read in slices, each statement short.
+constexpr double INDEX_CANDIDATES_AT_MOST = 0.05;
 // The newest returns read that way before the index is asked after all.
 constexpr int DENSE_SCAN_ROWS = 20000;
 
@@ -102,27 +105,43 @@ std::shared_ptr<const Shares> listed_shares(Connection& db) {
   return cached;
 }
 
-// Whether the text's matches are likely so many that the newest returns hold the first page:
-// when even the rarest of its trigrams, in some field, is common.
-bool likely_dense(Connection& db, std::string_view text) {
+struct TextShares {
+  // The commonest of the fields' rarest trigrams: when even that is common, the matches are
+  // likely so many that the newest returns hold the first page.
+  double densest = 0;
+  // At most this share of the returns holds every trigram the index would be asked for: the
+  // share of the rarest trigram inside one of the text's words, in any field. The index reads
+  // its trigrams from words alone, and a text like "ord 1" gives it only common ones, which
+  // would name most returns for a check, in one statement over the statement timeout.
+  double index_candidates = 1;
+};
+
+TextShares text_shares(Connection& db, std::string_view text) {
   std::string tags = "{";
   for (const char* tag : FIELD_TAGS) tags += std::string(tags.size() > 1 ? "," : "") + tag;
   tags += "}";
   // Cut by the same SQL function as the statistics' trigrams, so case folding is the same on both sides.
   auto rows = db.query("SELECT unnest(search_trigrams(tag, $1)) FROM unnest($2::text[]) AS tag", text, tags);
   const auto shares = listed_shares(db);
-  double densest = 0;  // the commonest of the fields' rarest trigrams
+  auto share_of = [&](const std::string& term) {
+    const auto found = shares->listed.find(term);
+    return found == shares->listed.end() ? shares->unlisted : found->second;
+  };
+  TextShares out;
+  std::map<std::string, double> in_any_field;  // word trigrams, untagged
   for (const char* tag : FIELD_TAGS) {
     double rarest = 1;
     for (int i = 0; i < rows.size(); ++i) {
       const auto term = rows.text(i, 0);
       if (term.compare(0, 1, tag) != 0) continue;
-      const auto found = shares->listed.find(term);
-      rarest = std::min(rarest, found == shares->listed.end() ? shares->unlisted : found->second);
+      const double share = share_of(term);
+      rarest = std::min(rarest, share);
+      if (all_word_characters(std::string_view(term).substr(1))) in_any_field[term.substr(1)] += share;
     }
-    densest = std::max(densest, rarest);
+    out.densest = std::max(out.densest, rarest);
   }
-  return densest >= LIKELY_DENSE;
+  for (const auto& [trigram, share] : in_any_field) out.index_candidates = std::min(out.index_candidates, share);
+  return out;
 }
 
 // A negative or zero limit means every row: LIMIT NULL is no limit.
@@ -216,7 +235,8 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
   if (!storable(text)) return {};
   const std::string pattern = contains_pattern(text);
   if (code_points(text) >= 3) {
-    if (likely_dense(db_, text)) {
+    const auto shares = text_shares(db_, text);
+    if (shares.densest >= LIKELY_DENSE) {
       // Among the newest returns in order: the first matches there are the newest ones.
       auto newest = read_all<ReturnRecord>(
           db_.query("SELECT * FROM (" + RETURN_SELECT + "WHERE NOT deleted ORDER BY id DESC LIMIT $3) r WHERE " +
@@ -225,7 +245,7 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
           read_return);
       if (limit > 0 && static_cast<int>(newest.size()) >= limit) return newest;
     }
-    if (trigram_index_can_narrow(text)) {
+    if (trigram_index_can_narrow(text) && shares.index_candidates <= INDEX_CANDIDATES_AT_MOST) {
       // The trigram index over the narrow search texts names the returns holding every trigram
       // of the text; each field is then checked for the whole text.
       return read_all<ReturnRecord>(

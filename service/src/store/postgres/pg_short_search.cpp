@@ -19,19 +19,22 @@ constexpr std::int64_t LAST_SLICE_IDS = 100000;
 // The narrow search texts are read first, one LIKE on each; only their few matches reach the
 // wide rows, where each field is checked on its own, so a text never matches across two. The
 // "C" collation folds ASCII letters only, as SQLite's lower() does and as the stored texts are
-// folded, and spares the locale's case mapping of every text.
+// folded, and spares the locale's case mapping of every text. It also keeps the planner off the
+// trigram index, whose texts are in the database's collation: asked for a text it cannot narrow,
+// the index would name every return of the table, not of the slice.
 const std::string ASCII_SLICE_QUERY =
     RETURN_SELECT + "JOIN return_search_texts s ON s.return_id = id"
-    " WHERE s.return_id > $3 AND s.return_id <= $4 AND s.text LIKE $5 AND NOT deleted"
+    " WHERE s.return_id > $3 AND s.return_id <= $4 AND s.text COLLATE \"C\" LIKE $5 AND NOT deleted"
     " AND (rma_number COLLATE \"C\" ILIKE $1 OR order_id COLLATE \"C\" ILIKE $1"
     " OR customer_name COLLATE \"C\" ILIKE $1 OR customer_email COLLATE \"C\" ILIKE $1"
     " OR return_tracking_number COLLATE \"C\" ILIKE $1)"
     " ORDER BY s.return_id DESC LIMIT $2";
-// The same with the locale's folding of every letter; the stored texts' ASCII folding is a step
-// of it, so ILIKE on them keeps every match.
+// The same with the locale's folding of every letter, as ILIKE folds (the stored texts' ASCII
+// folding is a step of it, so no match is lost); lower() rather than ILIKE, for the same reason
+// as above.
 const std::string LETTERS_SLICE_QUERY =
     RETURN_SELECT + "JOIN return_search_texts s ON s.return_id = id"
-    " WHERE s.return_id > $3 AND s.return_id <= $4 AND s.text ILIKE $1 AND NOT deleted"
+    " WHERE s.return_id > $3 AND s.return_id <= $4 AND lower(s.text) LIKE lower($1) AND NOT deleted"
     " AND (rma_number ILIKE $1 OR order_id ILIKE $1 OR customer_name ILIKE $1 OR customer_email ILIKE $1"
     " OR return_tracking_number ILIKE $1)"
     " ORDER BY s.return_id DESC LIMIT $2";

@@ -33,4 +33,10 @@ bool trigram_index_can_narrow(std::string_view text) {
   return false;
 }
 
+bool all_word_characters(std::string_view text) {
+  for (char c : text)
+    if (!word_byte(static_cast<unsigned char>(c))) return false;
+  return !text.empty();
+}
+
 }  // namespace kestrix::postgres

@@ -11,4 +11,8 @@ namespace kestrix::postgres {
 // punctuation to the index in vain, never misses a trigram it has.
 bool trigram_index_can_narrow(std::string_view text);
 
+// Whether every character of `text` is one the index reads as part of a word (as above,
+// characters beyond ASCII count as letters).
+bool all_word_characters(std::string_view text);
+
 }  // namespace kestrix::postgres
