@@ -338,9 +338,9 @@ CREATE INDEX IF NOT EXISTS audit_by_return ON audit(return_id, id);
 constexpr const char* SCHEMA_V6 = R"sql(
 CREATE FUNCTION search_text_of_return(rma TEXT, ord TEXT, name TEXT, email TEXT, tracking TEXT) RETURNS TEXT
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN translate(rma || chr(31) || coalesce(ord, '') || chr(31) || coalesce(name, '') || chr(31)
-                     || coalesce(email, '') || chr(31) || coalesce(tracking, ''),
-                   'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz');
+  -- lower() in the "C" collation folds ASCII letters alone, several times faster than translate().
+  RETURN lower((rma || chr(31) || coalesce(ord, '') || chr(31) || coalesce(name, '') || chr(31)
+                  || coalesce(email, '') || chr(31) || coalesce(tracking, '')) COLLATE "C");
 
 CREATE TABLE return_search_texts (return_id BIGINT PRIMARY KEY, text TEXT NOT NULL);
 INSERT INTO return_search_texts (return_id, text)
