@@ -219,26 +219,32 @@ test('an import that fails leaves the database as empty as it was, with its inde
     const url = pg.createDatabase();
     const db = url.slice(url.lastIndexOf('/') + 1);
     const shape = () => pg.psql(db, "SELECT string_agg(indexname || ':' || indexdef, ';' ORDER BY indexname) FROM pg_indexes"
-      + " WHERE tablename IN ('returns', 'rmas', 'inspections', 'refunds', 'sequences', 'audit')")
+      + " WHERE tablename IN ('returns', 'rmas', 'inspections', 'refunds', 'sequences', 'audit', 'return_search_texts')")
       + pg.psql(db, "SELECT string_agg(conname || ':' || contype::text || ':' || pg_get_constraintdef(oid), ';' ORDER BY conname) FROM pg_constraint"
-      + " WHERE conrelid::regclass::text IN ('returns', 'rmas', 'inspections', 'refunds', 'sequences', 'audit')")
+      + " WHERE conrelid::regclass::text IN ('returns', 'rmas', 'inspections', 'refunds', 'sequences', 'audit', 'return_search_texts')")
       + pg.psql(db, "SELECT string_agg(tgname || ':' || tgenabled::text, ';' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal");
     const empty = 'SELECT (SELECT count(*) FROM returns) + (SELECT count(*) FROM rmas) + (SELECT count(*) FROM inspections)'
       + ' + (SELECT count(*) FROM refunds) + (SELECT count(*) FROM sequences) + (SELECT count(*) FROM audit)'
-      + ' + (SELECT count(*) FROM counters) + (SELECT count(*) FROM counter_changes)';
+      + ' + (SELECT count(*) FROM counters) + (SELECT count(*) FROM counter_changes) + (SELECT count(*) FROM return_search_texts)';
 
     const failed = run(['--db', url, '--import-from', `sqlite:${broken}`]);
     assert.notEqual(failed.status, 0);
     assert.match(failed.stderr, /rmas_return_id_fkey/);
     assert.equal(pg.psql(db, empty), '0');
     const left = shape();
-    assert.match(left, /returns_trigrams:/);
+    assert.match(left, /return_search_trigrams:/);
+    assert.match(left, /return_search_texts_pkey:p:PRIMARY KEY/);
     assert.match(left, /rmas_return_id_fkey:f:FOREIGN KEY/);
 
     const imported = run(['--db', url, '--import-from', `sqlite:${dbPath}`]);
     assert.equal(imported.status, 0, imported.stderr);
     assert.equal(shape(), left, 'the same indexes, keys and triggers as before the copy');
     assert.equal(pg.psql(db, 'SELECT count(*) FROM returns'), sqlite(dbPath, 'SELECT count(*) FROM returns'));
+    // A search text for every live return, as its fields give it, and none for another.
+    assert.equal(pg.psql(db, 'SELECT count(*) FROM returns r FULL JOIN return_search_texts s ON s.return_id = r.id'
+      + ' WHERE r.id IS NULL OR (r.deleted AND s.return_id IS NOT NULL) OR (NOT r.deleted AND s.text IS DISTINCT FROM'
+      + ' search_text_of_return(r.rma_number, r.order_id, r.customer_name, r.customer_email, r.return_tracking_number))'), '0');
+    assert.notEqual(pg.psql(db, 'SELECT count(*) FROM return_search_texts'), '0');
     // The counters are those a count of the records gives.
     const counted = pg.psql(db, "SELECT string_agg(name || '=' || v, ',' ORDER BY name) FROM (SELECT name, sum(value) AS v"
       + ' FROM (SELECT name, value FROM counters UNION ALL SELECT name, delta FROM counter_changes) c'

@@ -1,6 +1,7 @@
-// Search on PostgreSQL asks its index for the rarest trigrams of the text alone, judged by the
-// table's statistics. Whichever trigrams it picks, the answer must stay the exact one: every
-// return holding the text in one field, ignoring case, newest first.
+// Search on PostgreSQL reads a common text among the newest returns, judged by the table's
+// statistics of trigrams, and asks its trigram index for a rarer one. Whichever way it goes, the
+// answer must stay the exact one: every return holding the text in one field, ignoring case,
+// newest first.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { sharedPostgres, TEST_STORE } from '../../e2e/lib/postgres.mjs';
@@ -64,6 +65,12 @@ test('texts whose trigrams are common, rare or both find exactly the returns hol
     '1z5100',
     'okafor 1002x', // no such return
     'xyz',
+    // Every trigram the index could be asked for is common, the text itself rare or nowhere:
+    // read in slices rather than from the index's candidates.
+    'ord 1',
+    'com-',
+    'OKAFOR 100',
+    'r 10',
   ];
   for (const q of cases) {
     const found = await expectStatus(api.get(`/returns/search?q=${encodeURIComponent(q)}`), 200);
@@ -86,4 +93,37 @@ test('a short text is found across the whole table, newest first, wherever its m
   await expectStatus(api.del(`/returns/${gone}`), 200);
   const found = await expectStatus(api.get('/returns/search?q=KW'), 200);
   assert.deepEqual(found.map((r) => r.id), [...matching].reverse());
+});
+
+test('a database of the schema before the narrow search texts is brought up to them at start', ONLY_ON_POSTGRES, async () => {
+  const url = pg.createDatabase();
+  const name = url.slice(url.lastIndexOf('/') + 1);
+  let older = await startService({ db: url });
+  const olderApi = client(older);
+  const kept = await expectStatus(olderApi.post('/returns', { ...NEW_RETURN, customerName: 'Yq Older' }), 201);
+  const edited = await expectStatus(olderApi.post('/returns', { ...NEW_RETURN, customerName: 'Plain Older' }), 201);
+  const gone = await expectStatus(olderApi.post('/returns', { ...NEW_RETURN, customerName: 'Yq Gone' }), 201);
+  await older.stop();
+  // The database as the schema before left it, then written by a service of that schema.
+  pg.psql(name, 'DROP TABLE return_search_texts; DROP FUNCTION return_search_text_kept() CASCADE;'
+    + ' DROP FUNCTION search_text_of_return(TEXT, TEXT, TEXT, TEXT, TEXT);'
+    + ' CREATE INDEX returns_trigrams ON returns USING gin'
+    + ' (returns_trigrams(rma_number, order_id, customer_name, customer_email, return_tracking_number)) WHERE NOT deleted;'
+    + ' UPDATE schema_version SET version = 5');
+  pg.psql(name, `UPDATE returns SET customer_name = 'Plain YQ' WHERE id = ${edited.id};`
+    + ` UPDATE returns SET deleted = true WHERE id = ${gone.id}`);
+  older = await startService({ db: url });
+  try {
+    assert.equal(pg.psql(name, 'SELECT version FROM schema_version'), '6');
+    const found = await expectStatus(client(older).get('/returns/search?q=yQ'), 200);
+    assert.deepEqual(found.map((r) => r.id), [edited.id, kept.id]);
+    const longer = await expectStatus(client(older).get('/returns/search?q=yq old'), 200);
+    assert.deepEqual(longer.map((r) => r.id), [kept.id]);
+    // And the writes after the upgrade are followed as well.
+    await expectStatus(client(older).put(`/returns/${kept.id}`, { customerName: 'Older' }), 200);
+    const after = await expectStatus(client(older).get('/returns/search?q=yq'), 200);
+    assert.deepEqual(after.map((r) => r.id), [edited.id]);
+  } finally {
+    await older.stop();
+  }
 });

@@ -21,6 +21,8 @@ test('a text matches within one field, folding case but not accents', async () =
     // "aaa" twice in a row is not "aaaa".
     baaab: await create({ customerName: 'Baaab Ng' }),
     kaaaal: await create({ customerName: 'Kaaaal Ng' }),
+    // Texts with no word of three letters, or none at all.
+    dashes: await create({ customerName: 'Noé--Vance', orderId: 'X-.-Y' }),
   };
   const cases = [
     ['ünal', ['unal']],
@@ -39,6 +41,11 @@ test('a text matches within one field, folding case but not accents', async () =
     ['aaaa', ['kaaaal']],
     ['aaa', ['kaaaal', 'baaab']],
     ['zola émile', []],
+    ['É--', ['dashes']],
+    ['-.-', ['dashes']],
+    ['--v', ['dashes']],
+    ['x-.', ['dashes']],
+    ['é-.', []],
   ];
   const ours = new Map(Object.entries(rows).map(([label, r]) => [r.id, label]));
   for (const [q, expected] of cases) {
@@ -105,6 +112,9 @@ test('texts of one or two characters match within one field, folding ASCII case,
     ['a%', ['percent']],
     ['%b', ['percent']],
     ['xy', []],
+    // The unit separator a store may keep between fields is no bridge from one to the next.
+    ['x\u001f', []],
+    ['\u001fy', []],
     ['ü', ['accent']],
     ['TÜ', []], // SQLite's lower() folds ASCII letters only; both stores answer alike
     ['tü', ['accent']],
@@ -115,4 +125,18 @@ test('texts of one or two characters match within one field, folding ASCII case,
     const found = (await search(q)).filter((r) => ours.has(r.id)).map((r) => ours.get(r.id));
     assert.deepEqual(found, expected, `search for ${q}`);
   }
+});
+
+test('texts of one or two characters follow every write of the searchable fields', async () => {
+  const made = await create({ customerName: 'Qv Ashdown' });
+  const ids = async (q) => (await search(q)).filter((r) => r.id === made.id).map((r) => r.id);
+  assert.deepEqual(await ids('QV'), [made.id]);
+  await expectStatus(live.api.put(`/returns/${made.id}`, { customerName: 'Ashdown', orderId: 'ORD-KJ1' }), 200);
+  assert.deepEqual(await ids('qv'), []);
+  assert.deepEqual(await ids('kJ'), [made.id]);
+  await expectStatus(live.api.put(`/returns/${made.id}`, { returnCarrier: 'UPS', returnTrackingNumber: '1ZWX9' }), 200);
+  assert.deepEqual(await ids('wx'), [made.id]);
+  assert.deepEqual(await ids(made.rmaNumber.slice(-2)), [made.id]);
+  await expectStatus(live.api.del(`/returns/${made.id}`), 200);
+  for (const q of ['kj', 'wx', made.rmaNumber.slice(-2)]) assert.deepEqual(await ids(q), [], `search for ${q}`);
 });

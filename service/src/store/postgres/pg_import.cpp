@@ -23,6 +23,8 @@ using postgres::Connection;
 
 // Parents before children, so every reference finds its row.
 constexpr std::array<const char*, 6> TABLES = {"returns", "rmas", "inspections", "refunds", "sequences", "audit"};
+// Derived from the returns and filled from them after the copy, with their indexes set aside too.
+constexpr const char* SEARCH_TEXTS = "return_search_texts";
 constexpr std::array<const char*, 5> WITH_IDS = {"returns", "rmas", "inspections", "refunds", "audit"};
 // Bytes handed to the server at a time: large enough that the calls cost nothing beside the
 // rows, small enough to stay a passing buffer.
@@ -124,7 +126,8 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
   try {
     // No instance may read or write while the copy runs (its indexes are set aside meanwhile);
     // a running one waits, then sees the result.
-    pg.exec_script("LOCK TABLE returns, rmas, inspections, refunds, sequences, audit IN ACCESS EXCLUSIVE MODE");
+    pg.exec_script(
+        "LOCK TABLE returns, rmas, inspections, refunds, sequences, audit, return_search_texts IN ACCESS EXCLUSIVE MODE");
     for (const char* table : TABLES)
       if (target_count(pg, table) > 0)
         throw StoreError("the target database " + postgres::describe_url(target_url) + " is not empty (" + table +
@@ -133,8 +136,11 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
     // only slow the copy (and the audit's guards have nothing to guard in a new database).
     // Switched off inside this transaction alone.
     for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER USER");
-    const auto indexes = postgres::DeferredIndexes::drop(pg, {TABLES.begin(), TABLES.end()});
+    std::vector<std::string> indexed(TABLES.begin(), TABLES.end());
+    indexed.push_back(SEARCH_TEXTS);
+    const auto indexes = postgres::DeferredIndexes::drop(pg, indexed);
     for (const char* table : TABLES) copy_table(src, pg, table);
+    postgres::refill_search_texts(pg);
     indexes.rebuild(pg);
     for (const char* table : TABLES) pg.exec_script(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER USER");
     for (const char* table : TABLES) {
@@ -148,9 +154,10 @@ std::string import_sqlite(const std::string& target_url, const std::string& sour
       pg.query(std::string("SELECT setval(pg_get_serial_sequence('") + table + "', 'id'), coalesce(max(id), 1),"
                    " max(id) IS NOT NULL) FROM " + table);
     postgres::recount(pg);
-    // The search picks its trigrams by the statistics' shares: gathered now, not at the next
+    // The search judges how common a text is by the statistics' trigram shares, and the planner
+    // chooses the trigram index by the search texts' statistics: gathered now, not at the next
     // automatic analysis, so the first searches on the imported returns are already fast.
-    pg.exec_script("ANALYZE returns");
+    pg.exec_script("ANALYZE returns, return_search_texts");
     pg.exec_script("COMMIT");
   } catch (...) {
     try {

@@ -298,6 +298,14 @@ UNION ALL SELECT 'returns.processing.ms', coalesce(sum(f.processed_at - r.create
 )sql";
 }
 
+// The search texts afresh from the returns: after an import, whose copy passes by the triggers.
+constexpr const char* REFILL_SEARCH_TEXTS = R"sql(
+DELETE FROM return_search_texts;
+INSERT INTO return_search_texts (return_id, text)
+SELECT id, search_text_of_return(rma_number, order_id, customer_name, customer_email, return_tracking_number)
+FROM returns WHERE NOT deleted;
+)sql";
+
 // Beside the desk's name, which CA vouched for it and under which serial (two CAs can each issue
 // a "desk-07"), and the address the desk called from, also behind a balancer.
 constexpr const char* SCHEMA_V3 = R"sql(
@@ -323,6 +331,56 @@ constexpr const char* SCHEMA_V5 = R"sql(
 CREATE INDEX IF NOT EXISTS audit_by_return ON audit(return_id, id);
 )sql";
 
+// The searchable fields of each live return in one narrow row, with ASCII letters folded as
+// SQLite folds them: a search too short for trigrams reads ~100 bytes a return here instead of
+// the whole wide row, and one LIKE instead of five ILIKEs. The unit separator keeps the fields
+// apart; a search checks each field again, so a text holding it matches nothing across two.
+// Longer searches ask the trigram index on these texts: built by pg_trgm in C over a plain
+// column, where the index of tagged trigram arrays cost a SQL function call per return and a
+// text comparison per entry (a million returns took minutes to index, now well under one). The
+// tagged trigrams' statistics stay: they tell which texts are common enough to read in order.
+// Kept by triggers on every write of those fields; an import fills them after its copy.
+constexpr const char* SCHEMA_V6 = R"sql(
+CREATE FUNCTION search_text_of_return(rma TEXT, ord TEXT, name TEXT, email TEXT, tracking TEXT) RETURNS TEXT
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  -- lower() in the "C" collation folds ASCII letters alone, several times faster than translate().
+  RETURN lower((rma || chr(31) || coalesce(ord, '') || chr(31) || coalesce(name, '') || chr(31)
+                  || coalesce(email, '') || chr(31) || coalesce(tracking, '')) COLLATE "C");
+
+CREATE TABLE return_search_texts (return_id BIGINT PRIMARY KEY, text TEXT NOT NULL);
+INSERT INTO return_search_texts (return_id, text)
+SELECT id, search_text_of_return(rma_number, order_id, customer_name, customer_email, return_tracking_number)
+FROM returns WHERE NOT deleted;
+
+CREATE FUNCTION return_search_text_kept() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'DELETE' OR NEW.deleted THEN
+    DELETE FROM return_search_texts WHERE return_id = OLD.id;
+  ELSE
+    INSERT INTO return_search_texts (return_id, text)
+    VALUES (NEW.id, search_text_of_return(NEW.rma_number, NEW.order_id, NEW.customer_name, NEW.customer_email,
+                                          NEW.return_tracking_number))
+    ON CONFLICT (return_id) DO UPDATE SET text = EXCLUDED.text;
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER return_search_text_insert AFTER INSERT ON returns
+  FOR EACH ROW EXECUTE FUNCTION return_search_text_kept();
+CREATE TRIGGER return_search_text_update
+  AFTER UPDATE OF rma_number, order_id, customer_name, customer_email, return_tracking_number, deleted ON returns
+  FOR EACH ROW WHEN ((OLD.rma_number, OLD.order_id, OLD.customer_name, OLD.customer_email,
+                      OLD.return_tracking_number, OLD.deleted)
+                     IS DISTINCT FROM (NEW.rma_number, NEW.order_id, NEW.customer_name, NEW.customer_email,
+                                       NEW.return_tracking_number, NEW.deleted))
+  EXECUTE FUNCTION return_search_text_kept();
+CREATE TRIGGER return_search_text_delete AFTER DELETE ON returns
+  FOR EACH ROW EXECUTE FUNCTION return_search_text_kept();
+
+CREATE INDEX return_search_trigrams ON return_search_texts USING gin (text gin_trgm_ops);
+DROP INDEX returns_trigrams;
+ANALYZE return_search_texts;
+)sql";
+
 struct Migration {
   int version;
   const char* script;
@@ -334,6 +392,7 @@ constexpr Migration MIGRATIONS[] = {
     {3, SCHEMA_V3},
     {4, SCHEMA_V4},
     {5, SCHEMA_V5},
+    {6, SCHEMA_V6},
 };
 
 }  // namespace
@@ -373,5 +432,7 @@ void recount(Connection& db) {
   static const std::string sql = recount_sql();
   db.exec_script(sql);
 }
+
+void refill_search_texts(Connection& db) { db.exec_script(REFILL_SEARCH_TEXTS); }
 
 }  // namespace kestrix::postgres

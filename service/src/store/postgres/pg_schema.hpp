@@ -7,5 +7,7 @@ namespace kestrix::postgres {
 void migrate(Connection& db);
 // Rebuilds the statistics counters from the records themselves.
 void recount(Connection& db);
+// Rebuilds the narrow search texts from the returns themselves.
+void refill_search_texts(Connection& db);
 
 }  // namespace kestrix::postgres

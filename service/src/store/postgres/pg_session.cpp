@@ -15,6 +15,7 @@
 #include "store/postgres/pg_pages.hpp"
 #include "store/postgres/pg_rows.hpp"
 #include "store/postgres/pg_short_search.hpp"
+#include "store/postgres/pg_trigram_words.hpp"
 #include "store/record_keys.hpp"
 
 namespace kestrix::postgres {
@@ -51,20 +52,16 @@ constexpr const char* ANY_FIELD_MATCHES =
     "(rma_number ILIKE $1 OR order_id ILIKE $1 OR customer_name ILIKE $1 OR customer_email ILIKE $1"
     " OR return_tracking_number ILIKE $1)";
 
-// The fields a text is searched in, by the tag their trigrams carry in returns_trigrams().
+// The fields a text is searched in, by the tag their trigrams carry in returns_trigrams(),
+// whose statistics give each common trigram's share of the returns.
 constexpr const char* FIELD_TAGS[] = {"r", "o", "n", "e", "t"};
-constexpr const char* TRIGRAMS_OF_RETURN =
-    "returns_trigrams(rma_number, order_id, customer_name, customer_email, return_tracking_number)";
-// At most this many trigrams per field go to the index: past the few rarest, each further one
-// costs more index reading than it saves in checks.
-constexpr std::size_t TERMS_PER_FIELD = 4;
-// A trigram in more than this share of the returns narrows the candidates too little to be
-// read, unless it is the rarest the field has.
-constexpr double DENSE = 0.25;
 // When the rarest trigram of some field is this common, the matches are likely so many that
 // the newest returns hold the first page: reading them in order is cheaper than fetching every
 // candidate the index names.
 constexpr double LIKELY_DENSE = 0.01;
+// The index is asked only when at most this share of the returns can hold the trigrams it is
+// asked for; else the narrow search texts are read in slices, each statement short.
+constexpr double INDEX_CANDIDATES_AT_MOST = 0.05;
 // The newest returns read that way before the index is asked after all.
 constexpr int DENSE_SCAN_ROWS = 20000;
 
@@ -110,56 +107,42 @@ std::shared_ptr<const Shares> listed_shares(Connection& db) {
   return cached;
 }
 
-// Elements quoted, so no character of a trigram is array syntax.
-std::string array_literal(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (const auto& item : items) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (char c : item) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
-    }
-    out += '"';
-  }
-  return out + "}";
-}
-
-struct CandidateTerms {
-  std::vector<std::string> per_field;  // array literals in FIELD_TAGS order; empty: no trigram
-  bool likely_dense = false;
+struct TextShares {
+  // The commonest of the fields' rarest trigrams: when even that is common, the matches are
+  // likely so many that the newest returns hold the first page.
+  double densest = 0;
+  // At most this share of the returns holds every trigram the index would be asked for: the
+  // share of the rarest trigram inside one of the text's words, in any field. The index reads
+  // its trigrams from words alone, and a text like "ord 1" gives it only common ones, which
+  // would name most returns for a check, in one statement over the statement timeout.
+  double index_candidates = 1;
 };
 
-// For each field, the rarest few of the text's trigrams tagged with it.
-CandidateTerms candidate_terms(Connection& db, std::string_view text) {
+TextShares text_shares(Connection& db, std::string_view text) {
   std::string tags = "{";
   for (const char* tag : FIELD_TAGS) tags += std::string(tags.size() > 1 ? "," : "") + tag;
   tags += "}";
-  // Cut by the same SQL function as the stored trigrams, so case folding is the same on both sides.
+  // Cut by the same SQL function as the statistics' trigrams, so case folding is the same on both sides.
   auto rows = db.query("SELECT unnest(search_trigrams(tag, $1)) FROM unnest($2::text[]) AS tag", text, tags);
   const auto shares = listed_shares(db);
-  CandidateTerms out;
-  double densest = 0;  // the commonest of the fields' rarest trigrams
+  auto share_of = [&](const std::string& term) {
+    const auto found = shares->listed.find(term);
+    return found == shares->listed.end() ? shares->unlisted : found->second;
+  };
+  TextShares out;
+  std::map<std::string, double> in_any_field;  // word trigrams, untagged
   for (const char* tag : FIELD_TAGS) {
-    std::vector<std::pair<double, std::string>> terms;
+    double rarest = 1;
     for (int i = 0; i < rows.size(); ++i) {
-      auto term = rows.text(i, 0);
+      const auto term = rows.text(i, 0);
       if (term.compare(0, 1, tag) != 0) continue;
-      auto found = shares->listed.find(term);
-      terms.emplace_back(found == shares->listed.end() ? shares->unlisted : found->second, std::move(term));
+      const double share = share_of(term);
+      rarest = std::min(rarest, share);
+      if (all_word_characters(std::string_view(term).substr(1))) in_any_field[term.substr(1)] += share;
     }
-    std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> chosen;
-    for (const auto& [share, term] : terms) {
-      if (chosen.size() == TERMS_PER_FIELD || (!chosen.empty() && share > DENSE)) break;
-      chosen.push_back(term);
-    }
-    // No trigram at all would ask for every row; the caller scans instead.
-    if (chosen.empty()) return {};
-    densest = std::max(densest, terms.front().first);
-    out.per_field.push_back(array_literal(chosen));
+    out.densest = std::max(out.densest, rarest);
   }
-  out.likely_dense = densest >= LIKELY_DENSE;
+  for (const auto& [trigram, share] : in_any_field) out.index_candidates = std::min(out.index_candidates, share);
   return out;
 }
 
@@ -252,8 +235,8 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
   if (!storable(text)) return {};
   const std::string pattern = contains_pattern(text);
   if (code_points(text) >= 3) {
-    const auto terms = candidate_terms(db_, text);
-    if (terms.likely_dense) {
+    const auto shares = text_shares(db_, text);
+    if (shares.densest >= LIKELY_DENSE) {
       // Among the newest returns in order: the first matches there are the newest ones.
       auto newest = read_all<ReturnRecord>(
           db_.query("SELECT * FROM (" + RETURN_SELECT + "WHERE NOT deleted ORDER BY id DESC LIMIT $3) r WHERE " +
@@ -262,21 +245,16 @@ std::vector<ReturnRecord> PgSession::search_returns(std::string_view text, int l
           read_return);
       if (limit > 0 && static_cast<int>(newest.size()) >= limit) return newest;
     }
-    if (!terms.per_field.empty()) {
-      // The index finds the rows holding the chosen trigrams in one field; each field is then
-      // checked for the whole text.
-      const auto& t = terms.per_field;
-      std::string any_field_holds = "(";
-      for (std::size_t i = 0; i < t.size(); ++i)
-        any_field_holds +=
-            std::string(i ? " OR " : "") + TRIGRAMS_OF_RETURN + " @> $" + std::to_string(i + 3) + "::text[]";
-      any_field_holds += ")";
+    if (trigram_index_can_narrow(text) && shares.index_candidates <= INDEX_CANDIDATES_AT_MOST) {
+      // The trigram index over the narrow search texts names the returns holding every trigram
+      // of the text; each field is then checked for the whole text.
       return read_all<ReturnRecord>(
-          db_.query(RETURN_SELECT + "WHERE NOT deleted AND " + any_field_holds + " AND " + ANY_FIELD_MATCHES +
-                        " ORDER BY id DESC LIMIT $2",
-                    pattern, limit, t[0], t[1], t[2], t[3], t[4]),
+          db_.query(RETURN_SELECT + "WHERE id IN (SELECT return_id FROM return_search_texts WHERE text ILIKE $1)"
+                                    " AND NOT deleted AND " + ANY_FIELD_MATCHES + " ORDER BY id DESC LIMIT $2",
+                    pattern, limit),
           read_return);
     }
+    return search_newest_first(db_, pattern, limit, Folding::all_letters);
   }
   return search_newest_first(db_, pattern, limit);
 }
