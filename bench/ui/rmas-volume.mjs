@@ -9,8 +9,9 @@
 //   - search keystroke to the next frame, with a text that matches every RMA, so each
 //     keystroke filters and counts the whole list;
 //   - the page's JS heap after a garbage collection, with the view showing the whole list.
-// Peer measured in the same run: the bare request of /rmas from the same page, parsed, which
-// no final count can beat, taken apart into the service's share (first byte, last byte, the
+// Peer measured in the same run: the bare request of /rmas, parsed, which no final count can
+// beat, made from a page of its own so that its text and records are not garbage in the view's
+// page when the route is clicked, taken apart into the service's share (first byte, last byte, the
 // bytes of the text and on the wire) and the browser's (parse). Targets at 100,000 and
 // 1,000,000 are printed as met or missed, never asserted.
 //
@@ -217,6 +218,7 @@ async function measure(size, { port, server, browser }) {
   const dbPath = path.join(dataDir, "returns.db");
   let service;
   let page;
+  let barePage;
   try {
     // A copy: the service may write to its database (its journal, a migration).
     copyFileSync(seededDatabase(size), dbPath);
@@ -224,6 +226,11 @@ async function measure(size, { port, server, browser }) {
     page = await newPage(browser, { viewport: { width: 1280, height: 800 } });
     await page.goto(server.url("/"));
     await page.getByText("Total Returns").waitFor({ timeout: 60_000 });
+    // The peer runs in a page of its own (another context, so another renderer process): the
+    // view's page then meets at the route click what a desk's page meets, the garbage of its
+    // own last visit to the view, and not the text and records of the peer's request.
+    barePage = await newPage(browser, { viewport: { width: 1280, height: 800 } });
+    await barePage.goto(server.url("/"));
 
     const rounds = size >= 100_000 ? 3 : 5;
     const routes = [];
@@ -233,7 +240,7 @@ async function measure(size, { port, server, browser }) {
     for (let round = -1; round < rounds; round += 1) {
       await sidebarClick(page, "/");
       await page.getByText("Total Returns").waitFor({ timeout: 60_000 });
-      const wire = await bareFetch(page, `${service.baseUrl}/rmas`);
+      const wire = await bareFetch(barePage, `${service.baseUrl}/rmas`);
       if (wire.count !== size) throw new Error(`the service listed ${wire.count} RMAs, not ${size}`);
       const route = await routeToFirstCard(page);
       if (round >= 0) {
@@ -251,6 +258,7 @@ async function measure(size, { port, server, browser }) {
     return { size, route: median(routes), final: median(finals), wire, onTheWire, keystroke, heapMb };
   } finally {
     await page?.context().close();
+    await barePage?.context().close();
     await service?.stop();
     rmSync(dataDir, { recursive: true, force: true });
   }
