@@ -9,9 +9,10 @@
 //   - search keystroke to the next frame, with a text that matches every RMA, so each
 //     keystroke filters and counts the whole list;
 //   - the page's JS heap after a garbage collection, with the view showing the whole list.
-// Peer measured in the same run: the bare request of /rmas from the same page, parsed, which
-// no final count can beat, taken apart into the service's share (first byte, last byte, the
-// bytes of the text and on the wire) and the browser's (parse). Targets at 100,000 and
+// Peer measured in the same run: the bare request of /rmas, parsed, which no final count can
+// beat, made from a page of its own that is closed before the route is clicked (see barePeer),
+// taken apart into the service's share (first byte, last byte, the bytes of the text and on
+// the wire) and the browser's (parse). Targets at 100,000 and
 // 1,000,000 are printed as met or missed, never asserted.
 //
 // Loading a million RMAs through kestrix-bulk-load takes the better part of an hour on a busy
@@ -34,6 +35,9 @@ const { newPage } = await lib("browser.mjs");
 const BULK_LOAD = path.join(BUILD_DIR, "service", "kestrix-bulk-load");
 const SIZES = (process.env.KESTRIX_BENCH_RMA_SIZES ?? "100,10000,100000,1000000").split(",").map(Number);
 const KEYSTROKES = 24;
+// A desk's page idles on the dashboard at least this long before the route click, while the
+// peer's page closes.
+const SETTLE_MS = 1000;
 const TARGETS = new Map([
   [100_000, { firstCardMs: 300, keystrokeMs: 50, heapMb: 150 }],
   [1_000_000, { firstCardMs: 300, keystrokeMs: 100, heapMb: 400 }],
@@ -116,6 +120,25 @@ function bareFetch(page, url) {
       count: list.length,
     };
   }, url);
+}
+
+/**
+ * The bare request from a page of its own, in a context (so a renderer process) that is closed
+ * once the request is measured: the view's page then meets at the route click what a desk's
+ * page meets, the garbage of its own last visit to the view, and neither the peer's 220 MB of
+ * text and records nor the peer's process collecting them on the machine's other core.
+ */
+async function barePeer(browser, server, service) {
+  const peer = await newPage(browser, { viewport: { width: 1280, height: 800 } });
+  try {
+    // A document of the interface's origin that runs no script of its own: the page does
+    // nothing but the request. A small request first opens the connection, as the view finds it.
+    await peer.goto(server.url("/marlo.svg"));
+    await peer.evaluate((target) => fetch(target).then((answer) => answer.text()), `${service.baseUrl}/health`);
+    return await bareFetch(peer, `${service.baseUrl}/rmas`);
+  } finally {
+    await peer.context().close();
+  }
 }
 
 /** The answer's bytes on the wire, asked for as Chromium asks (its compressions accepted). */
@@ -233,7 +256,9 @@ async function measure(size, { port, server, browser }) {
     for (let round = -1; round < rounds; round += 1) {
       await sidebarClick(page, "/");
       await page.getByText("Total Returns").waitFor({ timeout: 60_000 });
-      const wire = await bareFetch(page, `${service.baseUrl}/rmas`);
+      const wire = await barePeer(browser, server, service);
+      // The peer's renderer is gone; what the machine still does for it ends before the click.
+      await page.waitForTimeout(SETTLE_MS);
       if (wire.count !== size) throw new Error(`the service listed ${wire.count} RMAs, not ${size}`);
       const route = await routeToFirstCard(page);
       if (round >= 0) {

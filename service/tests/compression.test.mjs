@@ -44,23 +44,26 @@ after(async () => {
   await live.tls?.stop();
 });
 
-// [Accept-Encoding sent, coding expected for a large answer]
+// [Accept-Encoding sent, coding expected for a large answer written whole, and for a streamed one]:
+// on a tie a whole answer goes in gzip, a streamed one in Brotli (faster at its settings).
 const CODINGS = [
-  [undefined, 'none'],
-  ['identity', 'none'],
-  ['deflate', 'none'],
-  ['br', 'br'],
-  ['gzip', 'gzip'],
-  ['x-gzip', 'gzip'],
-  ['gzip, deflate, br', 'gzip'],
-  ['br, gzip;q=0.9', 'br'],
-  ['br;q=0, gzip', 'gzip'],
-  ['gzip;q=0.8, br;q=0.3', 'gzip'],
-  ['GZIP;Q=0.5', 'gzip'],
-  ['*', 'gzip'],
-  ['br, *;q=0.5', 'br'],
-  ['*;q=0', 'none'],
-  ['gzip;q=bogus', 'none'],
+  [undefined, 'none', 'none'],
+  ['identity', 'none', 'none'],
+  ['deflate', 'none', 'none'],
+  ['br', 'br', 'br'],
+  ['gzip', 'gzip', 'gzip'],
+  ['x-gzip', 'gzip', 'gzip'],
+  ['gzip, deflate, br', 'gzip', 'br'],
+  ['gzip, deflate, br, zstd', 'gzip', 'br'],
+  ['br, gzip;q=0.9', 'br', 'br'],
+  ['br;q=0, gzip', 'gzip', 'gzip'],
+  ['gzip;q=0.8, br;q=0.3', 'gzip', 'gzip'],
+  ['gzip;q=0.8, br;q=0.8', 'gzip', 'br'],
+  ['GZIP;Q=0.5', 'gzip', 'gzip'],
+  ['*', 'gzip', 'br'],
+  ['br, *;q=0.5', 'br', 'br'],
+  ['*;q=0', 'none', 'none'],
+  ['gzip;q=bogus', 'none', 'none'],
 ];
 
 // [path, streamed]: streamed lists go out chunked as they are read from the database.
@@ -76,7 +79,8 @@ for (const [path, streamed] of LARGE) {
     assert.equal(plain.status, 200);
     const expected = JSON.parse(plain.bytes.toString('utf8'));
     assert.ok(Array.isArray(expected) && expected.length > 0, 'the demo data should fill the list');
-    for (const [accept, coding] of CODINGS) {
+    for (const [accept, whole, streamedCoding] of CODINGS) {
+      const coding = streamed ? streamedCoding : whole;
       const res = await rawGet(live.plain, path, accept);
       const label = `Accept-Encoding: ${accept}`;
       assert.equal(res.status, 200, label);

@@ -111,6 +111,18 @@ describe("readListAnswer", () => {
     }
   });
 
+  it("hands over the first records of a long first piece before it reads the rest of that piece", async () => {
+    const records = Array.from({ length: 2000 }, (_, id) => ({ id, rmaNumber: `RMA-2026-${String(id).padStart(6, "0")}` }));
+    const text = JSON.stringify(records);
+    const sizes: number[] = [];
+    const list = await readListAnswer(streamedAnswer(new TextEncoder().encode(text), []), (soFar) => sizes.push(soFar.length));
+    expect(list).toEqual(records);
+    expect(sizes).toHaveLength(2);
+    expect(sizes[0]).toBeGreaterThan(0);
+    expect(sizes[0]).toBeLessThan(records.length / 2);
+    expect(sizes[1]).toBe(records.length);
+  });
+
   it("fails an answer cut inside a record, after handing over the records before it", async () => {
     const text = '[{"id":1},{"id":2},{"id":3}]';
     const bytes = new TextEncoder().encode(text).slice(0, text.indexOf("{", 12) + 3);

@@ -16,6 +16,10 @@ namespace {
 // list Brotli 4 reaches 8.3% of the text at twice the speed of Brotli 5 (7.6%), and gzip 1
 // reaches 12.4% at 3.6 times the speed of gzip 6 (10.8%).
 constexpr int BROTLI_QUALITY = 4;
+// A streamed list is the longest answer there is, and its compression a third of the time its
+// writer takes: Brotli 1 reaches gzip 1's 12.4% of the RMA list in half its time, and emits
+// its first bytes after 32 KiB of text where Brotli 4 holds back the first 2 MiB.
+constexpr int BROTLI_STREAM_QUALITY = 1;
 constexpr int BROTLI_WINDOW_BITS = 20;  // a 1 MiB window: larger gains little on records this size
 constexpr int GZIP_LEVEL = 1;
 constexpr std::size_t OUT_BLOCK = 32 * 1024;
@@ -87,9 +91,9 @@ class GzipEncoder final : public Coder {
 
 class BrotliEncoder final : public Coder {
  public:
-  BrotliEncoder() : state_(BrotliEncoderCreateInstance(nullptr, nullptr, nullptr)) {
+  explicit BrotliEncoder(int quality) : state_(BrotliEncoderCreateInstance(nullptr, nullptr, nullptr)) {
     if (!state_) throw std::runtime_error("cannot start Brotli compression");
-    BrotliEncoderSetParameter(state_, BROTLI_PARAM_QUALITY, BROTLI_QUALITY);
+    BrotliEncoderSetParameter(state_, BROTLI_PARAM_QUALITY, static_cast<std::uint32_t>(quality));
     BrotliEncoderSetParameter(state_, BROTLI_PARAM_LGWIN, BROTLI_WINDOW_BITS);
     BrotliEncoderSetParameter(state_, BROTLI_PARAM_MODE, BROTLI_MODE_TEXT);
   }
@@ -115,15 +119,16 @@ class BrotliEncoder final : public Coder {
   BrotliEncoderState* state_;
 };
 
-std::unique_ptr<Coder> make_encoder(ContentCoding coding) {
-  if (coding == ContentCoding::Brotli) return std::make_unique<BrotliEncoder>();
+std::unique_ptr<Coder> make_encoder(ContentCoding coding, AnswerKind kind) {
+  if (coding == ContentCoding::Brotli)
+    return std::make_unique<BrotliEncoder>(kind == AnswerKind::Streamed ? BROTLI_STREAM_QUALITY : BROTLI_QUALITY);
   if (coding == ContentCoding::Gzip) return std::make_unique<GzipEncoder>();
   return nullptr;
 }
 
 }  // namespace
 
-ContentCoding choose_coding(std::string_view accept_encoding) {
+ContentCoding choose_coding(std::string_view accept_encoding, AnswerKind kind) {
   // Absent, a coding is not acceptable; "*" stands for every coding not named.
   double br = -1, gzip = -1, any = -1;
   while (!accept_encoding.empty()) {
@@ -143,6 +148,7 @@ ContentCoding choose_coding(std::string_view accept_encoding) {
   if (br < 0) br = any;
   if (gzip < 0) gzip = any;
   if (br <= 0 && gzip <= 0) return ContentCoding::Identity;
+  if (br == gzip) return kind == AnswerKind::Streamed ? ContentCoding::Brotli : ContentCoding::Gzip;
   return br > gzip ? ContentCoding::Brotli : ContentCoding::Gzip;
 }
 
@@ -169,7 +175,7 @@ void add_vary(std::vector<std::pair<std::string, std::string>>& headers, std::st
 }
 
 std::string compress(ContentCoding coding, std::string_view body) {
-  auto encoder = make_encoder(coding);
+  auto encoder = make_encoder(coding, AnswerKind::Whole);
   if (!encoder) return std::string(body);
   std::string out;
   out.reserve(body.size() / 4 + 64);
@@ -183,7 +189,7 @@ struct CompressingSink::Encoder {
 };
 
 CompressingSink::CompressingSink(BodySink& next, ContentCoding coding)
-    : next_(next), encoder_(std::make_unique<Encoder>(Encoder{make_encoder(coding), {}})) {}
+    : next_(next), encoder_(std::make_unique<Encoder>(Encoder{make_encoder(coding, AnswerKind::Streamed), {}})) {}
 
 CompressingSink::~CompressingSink() = default;
 

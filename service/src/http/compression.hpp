@@ -13,10 +13,16 @@ namespace kestrix::http {
 
 enum class ContentCoding { Identity, Gzip, Brotli };
 
-// The coding to answer in: the acceptable one with the highest weight, gzip on a tie (at the
-// settings used it writes a list several times faster than Brotli, for a third more bytes:
-// speed wins on a local network); Identity when neither is acceptable or the header is absent.
-ContentCoding choose_coding(std::string_view accept_encoding);
+// A whole answer is compressed in one go; a streamed one (a list of any length) piece by piece
+// while it is read from the database, at settings of its own.
+enum class AnswerKind { Whole, Streamed };
+
+// The coding to answer in: the acceptable one with the highest weight; Identity when neither
+// is acceptable or the header is absent. On a tie, gzip for a whole answer (at the settings used
+// it writes a list several times faster than Brotli, for a third more bytes: speed wins on a
+// local network) and Brotli for a streamed one (at its quality it writes a list twice as fast as
+// gzip does, in as many bytes).
+ContentCoding choose_coding(std::string_view accept_encoding, AnswerKind kind = AnswerKind::Whole);
 
 // The Content-Encoding token ("br", "gzip"); empty for Identity.
 std::string_view coding_token(ContentCoding coding);
@@ -32,7 +38,8 @@ void add_vary(std::vector<std::pair<std::string, std::string>>& headers, std::st
 std::string compress(ContentCoding coding, std::string_view body);
 
 // Compresses what it is given on the fly and hands the result to `next`, so a body of any
-// length passes through a fixed amount of memory. `finish` ends the compressed stream.
+// length passes through a fixed amount of memory, at the settings for streamed answers.
+// `finish` ends the compressed stream.
 class CompressingSink final : public BodySink {
  public:
   CompressingSink(BodySink& next, ContentCoding coding);

@@ -245,6 +245,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (auto it = req.find(bhttp::field::accept_encoding); it != req.end())
       r.accept_encoding = std::string(it->value());
     coding_ = choose_coding(r.accept_encoding);
+    streamed_coding_ = choose_coding(r.accept_encoding, AnswerKind::Streamed);
     begin_request();
     Response out;
     if (shared_.check_host && !host_names_address(req[bhttp::field::host], shared_.host_address, shared_.host_port)) {
@@ -310,6 +311,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   // as it comes; the request stays in flight until the last chunk is out. The header waits for
   // the first piece: a read that fails before any text was written still gets a 500.
   void send_streamed(Response out, bool keep_alive, const std::string& method, const std::string& target) {
+    coding_ = streamed_coding_;
     head_ = {};
     set_headers(head_, out, true, coding_ != ContentCoding::Identity);
     head_.keep_alive(keep_alive && !shared_.stopping);
@@ -459,6 +461,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> res_;
   ContentCoding coding_ = ContentCoding::Identity;
+  ContentCoding streamed_coding_ = ContentCoding::Identity;  // the coding should the answer be streamed
   bhttp::response<bhttp::empty_body> head_;
   std::optional<bhttp::response_serializer<bhttp::empty_body>> head_serializer_;
   std::shared_ptr<BodyChannel> channel_;
