@@ -97,15 +97,23 @@ inline const std::string REFUND_SELECT = select_from<RefundRecord>();
 // A code column holds one of its table's names; anything else is a damaged row, never a default.
 template <codes::Coded Code, class Row>
 Code code_column(const Row& row, int col, std::string_view column) {
-  const auto text = row.text(col);
+  // Looked at where the row holds it, when the row can show it: a list reads three codes a row.
+  const auto text = [&] {
+    if constexpr (requires { row.text_view(col); })
+      return row.text_view(col);
+    else
+      return row.text(col);
+  }();
   if (auto code = codes::parse<Code>(text)) return *code;
-  throw StoreError("unknown code in " + std::string(column) + ": " + text);
+  throw StoreError("unknown code in " + std::string(column) + ": " + std::string(text));
 }
 
 // One column of a row in the member's own type.
 template <class T, class Row>
 T column_value(const Row& row, int col, std::string_view column) {
-  if constexpr (record_sql::is_optional<T>::value) {
+  if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+    return row.optional_text(col);
+  } else if constexpr (record_sql::is_optional<T>::value) {
     if (row.is_null(col)) return std::nullopt;
     return column_value<typename T::value_type>(row, col, column);
   } else if constexpr (codes::Coded<T>) {
