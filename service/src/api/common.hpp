@@ -56,6 +56,26 @@ http::Reply read_reply(Workflow& workflow, const http::Call& call, Fn&& fn) {
   return {200, std::move(body)};
 }
 
+// Answers a list read record by record into one body, for a list of bounded length: `each(
+// session, add)` calls `add(record)` for every record in order. `expected` records size the
+// body's buffer at once.
+template <class Each>
+http::Reply list_reply(Workflow& workflow, const http::Call& call, std::size_t expected, Each&& each) {
+  std::string body;
+  workflow.read(call.now, [&](StoreSession& s) {
+    JsonBuffer buf(nullptr, 512 * (expected + 1));
+    JsonWriter w(buf);
+    w.StartArray();
+    each(s, [&w](const auto& record) {
+      write(w, record);
+      return true;
+    });
+    w.EndArray();
+    body.assign(buf.GetString(), buf.GetSize());
+  });
+  return {200, std::move(body)};
+}
+
 // Answers a list of no fixed length, written out while it is read (see JsonArrayStream).
 // `each(session, add)` calls `add(record)` for every record in order and stops when it answers
 // false. Runs later, on the body's own thread: it must own everything it uses.

@@ -1,7 +1,8 @@
 #include "api/json_out.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 
 #include "domain/codes.hpp"
 #include "domain/record_fields.hpp"
@@ -11,62 +12,61 @@ namespace kestrix::api {
 
 namespace {
 
-void key(JsonWriter& w, const char* k) { w.Text(k, std::strlen(k)); }
+// Member names come from the field tables or from this file: letters only, so they are
+// written without a look (the tables are checked below, when this file compiles).
+void key(JsonWriter& w, std::string_view k) { w.Plain(k); }
 
-void str(JsonWriter& w, const char* k, const std::string& v) {
-  w.Text(k, std::strlen(k));
+void str(JsonWriter& w, std::string_view k, const std::string& v) {
+  key(w, k);
   w.Text(v.data(), v.size());
 }
-void str(JsonWriter& w, const char* k, const Text& v) {
+void str(JsonWriter& w, std::string_view k, const Text& v) {
   if (v) str(w, k, *v);
 }
 template <codes::Coded Code>
-void str(JsonWriter& w, const char* k, Code c) {
+void str(JsonWriter& w, std::string_view k, Code c) {
   const auto name = codes::name(c);
-  w.Text(k, std::strlen(k));
+  key(w, k);
   w.Text(name.data(), name.size());
 }
 template <codes::Coded Code>
-void str(JsonWriter& w, const char* k, const std::optional<Code>& c) {
+void str(JsonWriter& w, std::string_view k, const std::optional<Code>& c) {
   if (c) str(w, k, *c);
 }
-void money(JsonWriter& w, const char* k, Cents c) {
-  w.Text(k, std::strlen(k));
-  // Whole dollars as integers keep "12" rather than "12.0" on the wire.
-  if (c % 100 == 0)
-    w.Int64(c / 100);
-  else
-    w.Double(dollars_from_cents(c));
+void money(JsonWriter& w, std::string_view k, Cents c) {
+  key(w, k);
+  write_dollars(w, c);
 }
-void money(JsonWriter& w, const char* k, const std::optional<Cents>& c) {
+void money(JsonWriter& w, std::string_view k, const std::optional<Cents>& c) {
   if (c) money(w, k, *c);
 }
-void instant(JsonWriter& w, const char* k, Millis t) {
+void instant(JsonWriter& w, std::string_view k, Millis t) {
   IsoText text;
   iso_utc_into(t, text);
-  w.Text(k, std::strlen(k));
-  w.Text(text.data(), text.size());
+  key(w, k);
+  // Digits and punctuation only.
+  w.Plain(std::string_view(text.data(), text.size()));
 }
-void instant(JsonWriter& w, const char* k, const std::optional<Millis>& t) {
+void instant(JsonWriter& w, std::string_view k, const std::optional<Millis>& t) {
   if (t) instant(w, k, *t);
 }
-void count(JsonWriter& w, const char* k, std::int64_t n) {
-  w.Text(k, std::strlen(k));
+void count(JsonWriter& w, std::string_view k, std::int64_t n) {
+  key(w, k);
   w.Int64(n);
 }
-void flag(JsonWriter& w, const char* k, bool b) {
-  w.Text(k, std::strlen(k));
+void flag(JsonWriter& w, std::string_view k, bool b) {
+  key(w, k);
   w.Bool(b);
 }
 // Averages and rates to two decimals: more precision than anyone reads, none of the noise.
-void figure(JsonWriter& w, const char* k, const std::optional<double>& d) {
+void figure(JsonWriter& w, std::string_view k, const std::optional<double>& d) {
   if (!d) return;
-  w.Text(k, std::strlen(k));
+  key(w, k);
   w.Double(std::round(*d * 100.0) / 100.0);
 }
 template <codes::Coded Code>
-void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code) {
-  w.Text(k, std::strlen(k));
+void counts(JsonWriter& w, std::string_view k, const codes::CodeCounts<Code>& by_code) {
+  key(w, k);
   w.StartObject();
   for (auto code : codes::all<Code>()) {
     const auto name = codes::name(code);
@@ -76,12 +76,24 @@ void counts(JsonWriter& w, const char* k, const codes::CodeCounts<Code>& by_code
   w.EndObject();
 }
 
+template <class Record>
+constexpr bool wire_names_are_plain() {
+  bool plain = true;
+  fields::for_each<Record>([&](const auto& f) { plain = plain && !http::needs_escaping(f.wire.data(), f.wire.size()); });
+  return plain;
+}
+static_assert(wire_names_are_plain<ReturnRecord>() && wire_names_are_plain<RmaRecord>() &&
+                  wire_names_are_plain<InspectionRecord>() && wire_names_are_plain<RefundRecord>() &&
+                  wire_names_are_plain<ReturnStats>() && wire_names_are_plain<RmaStats>() &&
+                  wire_names_are_plain<RefundStats>() && wire_names_are_plain<InspectionStats>(),
+              "a wire name that would need escaping");
+
 // A field as its kind writes it; absent optional fields are left out. Records and statistics
 // answers alike are written from their field tables.
 template <class Field, class T>
 void write_field(JsonWriter& w, const Field& f, const T& v) {
   using fields::Kind;
-  const char* k = f.wire.data();  // the tables' names are literals, so NUL-terminated
+  const std::string_view k = f.wire;
   if constexpr (Field::kind == Kind::Key || Field::kind == Kind::Count)
     count(w, k, v);
   else if constexpr (Field::kind == Kind::Money)
@@ -108,6 +120,27 @@ void write_record(JsonWriter& w, const Record& r) {
 }
 
 }  // namespace
+
+void write_dollars(JsonWriter& w, Cents c) {
+  // Whole dollars as integers keep "12" rather than "12.0" on the wire.
+  if (c % 100 == 0) {
+    w.Int64(c / 100);
+    return;
+  }
+  if (c < 0 || c > MAX_CENTS) {
+    w.Double(dollars_from_cents(c));
+    return;
+  }
+  // Dollars, a point and the cents without a trailing zero: the digits the shortest form of
+  // the double shows, written without going through one (a list writes hundreds of amounts).
+  char text[24];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, c / 100);
+  const auto cents = static_cast<int>(c % 100);
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + cents / 10);
+  if (cents % 10 != 0) *end++ = static_cast<char>('0' + cents % 10);
+  w.PlainNumber(std::string_view(text, static_cast<std::size_t>(end - text)));
+}
 
 void write(JsonWriter& w, const ReturnRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const RmaRecord& r) { write_record(w, r); }

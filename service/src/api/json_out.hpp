@@ -22,6 +22,9 @@ void write(JsonWriter& w, const RmaStats& s);
 void write(JsonWriter& w, const RefundStats& s);
 void write(JsonWriter& w, const InspectionStats& s);
 void write(JsonWriter& w, const RmaValidation& v);
+// An amount as a JSON number of dollars: "12" for whole dollars, else as RapidJSON's shortest
+// form of the double shows it ("694.77", "12.5").
+void write_dollars(JsonWriter& w, Cents c);
 
 template <class T>
 std::string to_json(const T& value) {

@@ -24,27 +24,67 @@ std::chrono::year_month_day civil_day(Millis t) {
 
 int utc_year(Millis t) { return static_cast<int>(civil_day(t).year()); }
 
+namespace {
+
+constexpr IsoText NEVER = {'0', '0', '0', '0', '-', '0', '1', '-', '0', '1', 'T', '0',
+                           '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', 'Z'};
+
+// "00" to "99": two digits a step.
+constexpr std::array<char, 200> PAIRS = [] {
+  std::array<char, 200> p{};
+  for (int i = 0; i < 100; ++i) {
+    p[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    p[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return p;
+}();
+
+void put2(IsoText& buf, std::size_t pos, std::int64_t v) {
+  buf[pos] = PAIRS[static_cast<std::size_t>(2 * v)];
+  buf[pos + 1] = PAIRS[static_cast<std::size_t>(2 * v + 1)];
+}
+
+// "YYYY-MM-DDT" of a day: the calendar is the costly part, and a list's instants fall on few
+// days, so each thread keeps the last day it wrote.
+struct DayText {
+  Millis day = -1;
+  IsoText text = NEVER;
+  bool in_range = true;
+};
+
+const DayText& day_text(Millis day_start) {
+  thread_local DayText last;
+  if (last.day == day_start) return last;
+  last.day = day_start;
+  last.text = NEVER;
+  const auto ymd = civil_day(day_start);
+  const int year = static_cast<int>(ymd.year());
+  last.in_range = year >= 0 && year <= 9999;
+  if (last.in_range) {
+    put2(last.text, 0, year / 100);
+    put2(last.text, 2, year % 100);
+    put2(last.text, 5, static_cast<unsigned>(ymd.month()));
+    put2(last.text, 8, static_cast<unsigned>(ymd.day()));
+  }
+  return last;
+}
+
+}  // namespace
+
 // Written digit by digit: lists format hundreds of these per answer, and snprintf was a sixth
 // of the time of serving a list.
 void iso_utc_into(Millis t, IsoText& buf) {
-  static constexpr IsoText NEVER = {'0', '0', '0', '0', '-', '0', '1', '-', '0', '1', 'T', '0',
-                                    '0', ':', '0', '0', ':', '0', '0', '.', '0', '0', '0', 'Z'};
-  const auto ymd = civil_day(t);
-  const Millis in_day = t - start_of_utc_day(t);
-  buf = NEVER;
-  const int year = static_cast<int>(ymd.year());
-  if (year < 0 || year > 9999) return;  // never stored; no garbage either
-  auto put = [&buf](int pos, long long value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10)
-      buf[static_cast<std::size_t>(pos + i)] = static_cast<char>('0' + value % 10);
-  };
-  put(0, year, 4);
-  put(5, static_cast<unsigned>(ymd.month()), 2);
-  put(8, static_cast<unsigned>(ymd.day()), 2);
-  put(11, in_day / 3'600'000, 2);
-  put(14, in_day / 60'000 % 60, 2);
-  put(17, in_day / 1000 % 60, 2);
-  put(20, in_day % 1000, 3);
+  const Millis day_start = start_of_utc_day(t);
+  const DayText& day = day_text(day_start);
+  buf = day.text;
+  if (!day.in_range) return;  // never stored; no garbage either
+  const Millis in_day = t - day_start;
+  put2(buf, 11, in_day / 3'600'000);
+  put2(buf, 14, in_day / 60'000 % 60);
+  put2(buf, 17, in_day / 1000 % 60);
+  const Millis ms = in_day % 1000;
+  buf[20] = static_cast<char>('0' + ms / 100);
+  put2(buf, 21, ms % 100);
 }
 
 std::string iso_utc(Millis t) {

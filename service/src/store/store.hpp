@@ -95,6 +95,12 @@ class StoreSession {
     for (const auto& r : list_rmas())
       if (!visit(r)) return;
   }
+  // The return list record by record; a store that can overrides it to read every row into
+  // one record, reusing its texts' memory, where a list in memory allocates each text anew.
+  virtual void for_each_return(const ReturnFilter& filter, const std::function<bool(const ReturnRecord&)>& visit) {
+    for (const auto& r : list_returns(filter))
+      if (!visit(r)) return;
+  }
   virtual void for_each_in_queue(ReturnStatus status, int limit,
                                  const std::function<bool(const ReturnRecord&)>& visit) {
     for (const auto& r : list_returns_queue(status, limit))

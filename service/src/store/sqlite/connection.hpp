@@ -15,6 +15,8 @@
 
 namespace kestrix::sqlite {
 
+[[noreturn]] void fail(sqlite3* db, std::string_view what);
+
 class Statement {
  public:
   Statement(sqlite3_stmt* stmt, sqlite3* db) : stmt_(stmt), db_(db) {}
@@ -66,8 +68,21 @@ class Statement {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view();
   }
+  // SQLite shows a NULL as no text at all (an empty text still has its terminating NUL), so
+  // one look answers for the usual, present text; only a missing one is looked at again, to
+  // tell a NULL from a failed conversion.
+  // Valid until the next step or reset, like text_view.
+  std::optional<std::string_view> optional_text_view(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    if (!p) {
+      if (is_null(col)) return std::nullopt;
+      fail(db_, "reading a column failed");
+    }
+    return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+  }
   std::optional<std::string> optional_text(int col) const {
-    return is_null(col) ? std::nullopt : std::optional<std::string>(text(col));
+    if (auto v = optional_text_view(col)) return std::string(*v);
+    return std::nullopt;
   }
   std::optional<std::int64_t> optional_integer(int col) const {
     return is_null(col) ? std::nullopt : std::optional<std::int64_t>(integer(col));
@@ -116,6 +131,5 @@ class Connection {
   std::unordered_map<std::string, sqlite3_stmt*> built_cache_;
 };
 
-[[noreturn]] void fail(sqlite3* db, std::string_view what);
 
 }  // namespace kestrix::sqlite

@@ -92,27 +92,33 @@ std::optional<RefundRecord> SqliteSession::find_refund_of_return(Id return_id) {
 
 // One fixed statement per leading filter, so the matching partial index drives the scan; the
 // other filters are checked on the rows it yields.
+Statement SqliteSession::list_query(const ReturnFilter& f) {
+  if (f.status)
+    return db_.query(RETURN_SELECT + "WHERE deleted = 0 AND status = ?1 AND (?2 IS NULL OR type = ?2)"
+                     " AND (?3 IS NULL OR reason = ?3) ORDER BY id DESC LIMIT ?4",
+                     f.status, f.type, f.reason, f.limit);
+  if (f.type)
+    return db_.query(RETURN_SELECT + "WHERE deleted = 0 AND type = ?1 AND (?2 IS NULL OR reason = ?2)"
+                     " ORDER BY id DESC LIMIT ?3",
+                     f.type, f.reason, f.limit);
+  if (f.reason)
+    return db_.query(RETURN_SELECT + "WHERE deleted = 0 AND reason = ?1 ORDER BY id DESC LIMIT ?2",
+                     f.reason, f.limit);
+  return db_.query(RETURN_SELECT + "WHERE deleted = 0 ORDER BY id DESC LIMIT ?", f.limit);
+}
+
 std::vector<ReturnRecord> SqliteSession::list_returns(const ReturnFilter& f) {
-  if (f.status) {
-    auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND status = ?1 AND (?2 IS NULL OR type = ?2)"
-                        " AND (?3 IS NULL OR reason = ?3) ORDER BY id DESC LIMIT ?4",
-                        f.status, f.type, f.reason, f.limit);
-    return read_all<ReturnRecord>(st, read_return);
-  }
-  if (f.type) {
-    auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND type = ?1 AND (?2 IS NULL OR reason = ?2)"
-                        " ORDER BY id DESC LIMIT ?3",
-                        f.type, f.reason, f.limit);
-    return read_all<ReturnRecord>(st, read_return);
-  }
-  if (f.reason) {
-    auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 AND reason = ?1 ORDER BY id DESC LIMIT ?2",
-                        f.reason, f.limit);
-    return read_all<ReturnRecord>(st, read_return);
-  }
-  auto st = db_.query(RETURN_SELECT + "WHERE deleted = 0 ORDER BY id DESC LIMIT ?",
-                      f.limit);
+  auto st = list_query(f);
   return read_all<ReturnRecord>(st, read_return);
+}
+
+void SqliteSession::for_each_return(const ReturnFilter& f, const std::function<bool(const ReturnRecord&)>& visit) {
+  auto st = list_query(f);
+  ReturnRecord r;
+  while (st.step()) {
+    read_return_into(st, r);
+    if (!visit(r)) return;
+  }
 }
 
 std::vector<ReturnRecord> SqliteSession::list_returns_before_receipt(int limit) {
