@@ -6,7 +6,9 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "domain/workflow.hpp"
 #include "seed/demo_seed.hpp"
@@ -285,6 +287,49 @@ TEST_F(TempDb, OverdueRmasAreExpiredBeforeAnyAnswer) {
   EXPECT_EQ(receipt.error().kind, ErrorKind::Conflict);
   EXPECT_EQ(receipt.error().message, "RMA " + made->rma_number + " is EXPIRED; only an ACTIVE RMA can be received");
   EXPECT_FALSE(wf.validate(made->rma_number, later)->valid);
+}
+
+
+// A backlog of overdue RMAs (a database brought over from an older site, a service stopped for
+// weeks) is expired batch by batch, by a read as by an action, and the counters follow.
+TEST_F(TempDb, ABacklogOfOverdueRmasIsExpiredInBatches) {
+  auto store = open_store("sqlite:" + path_, SyncMode::Normal);
+  Workflow wf(*store, Policy{30, std::nullopt});
+  const Millis t0 = now_millis();
+  auto make = [&](int n, Millis at) {
+    std::vector<std::string> numbers;
+    for (int i = 0; i < n; ++i) {
+      auto made = wf.create_return(a_return(1000), {at, "{}"});
+      EXPECT_TRUE(made);
+      numbers.push_back(made->rma_number);
+    }
+    return numbers;
+  };
+  const auto first = make(2 * Workflow::expiry_batch + 7, t0);
+  const auto second = make(Workflow::expiry_batch + 3, t0 + 5 * MILLIS_PER_DAY);
+  auto active_counted = [&] {
+    std::int64_t active = -1;
+    store->read([&](StoreSession& s) { active = s.rma_stats().active; });
+    EXPECT_EQ(active, scalar("SELECT count(*) FROM rmas WHERE status = 'ACTIVE'"));
+    return active;
+  };
+
+  // A read after the first lot's expiry: every one of them expired, none of the second.
+  std::optional<RmaRecord> last_of_first;
+  wf.read(t0 + 30 * MILLIS_PER_DAY + 1, [&](StoreSession& s) { last_of_first = s.find_rma(first.back()); });
+  EXPECT_EQ(last_of_first->status, RmaStatus::Expired);
+  EXPECT_EQ(scalar("SELECT count(*) FROM rmas WHERE status = 'EXPIRED'"), static_cast<std::int64_t>(first.size()));
+  EXPECT_EQ(active_counted(), static_cast<std::int64_t>(second.size()));
+
+  // An action after the second lot's expiry meets its RMA expired, though it is the last of
+  // more than a batch.
+  const Millis later = t0 + 35 * MILLIS_PER_DAY + 1;
+  Receipt by_dana;
+  by_dana.received_by = std::string("Dana");
+  auto receipt = wf.receive(second.back(), by_dana, {later, "{}"});
+  ASSERT_FALSE(receipt);
+  EXPECT_EQ(receipt.error().kind, ErrorKind::Conflict);
+  EXPECT_EQ(active_counted(), 0);
 }
 
 }  // namespace kestrix

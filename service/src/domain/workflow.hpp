@@ -42,9 +42,17 @@ class Workflow {
   // Reads see no overdue RMA as ACTIVE: those are marked EXPIRED first.
   void read(Millis now, const std::function<void(StoreSession&)>& fn);
 
+  // How many overdue RMAs one statement marks EXPIRED. A backlog (a database imported from an
+  // older site, a service stopped for weeks) is worked off in transactions of this size.
+  static constexpr int expiry_batch = 2000;
+
   const Policy& policy() const { return policy_; }
 
  private:
+  // Marks every overdue RMA EXPIRED, one committed batch after another, so that what is done
+  // stays done even when a later batch fails.
+  void expire_backlog(Millis now);
+
   // Runs one action in one transaction; `fn` fills `out` or reports why not.
   template <class T, class Fn>
   Result<T> act(const ActionContext& ctx, Fn&& fn);

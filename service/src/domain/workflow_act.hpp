@@ -7,12 +7,19 @@ namespace kestrix {
 template <class T, class Fn>
 Result<T> Workflow::act(const ActionContext& ctx, Fn&& fn) {
   std::optional<T> out;
-  Status failed = store_.write([&](StoreSession& s) -> Status {
-    s.expire_overdue_rmas(ctx.now);
-    return fn(s, out);
-  });
-  if (failed) return *failed;
-  return std::move(*out);
+  for (;;) {
+    bool backlog = false;
+    Status failed = store_.write([&](StoreSession& s) -> Status {
+      // A full batch may leave more overdue: the action waits until all are expired, so it
+      // never meets an RMA that should have expired as ACTIVE.
+      backlog = s.expire_overdue_rmas(ctx.now, expiry_batch) == expiry_batch;
+      if (backlog) return std::nullopt;
+      return fn(s, out);
+    });
+    if (failed) return *failed;
+    if (!backlog) return std::move(*out);
+    expire_backlog(ctx.now);
+  }
 }
 
 inline void audit(StoreSession& s, const ActionContext& ctx, std::string action, std::optional<Id> return_id,

@@ -110,11 +110,19 @@ void Workflow::read(Millis now, const std::function<void(StoreSession&)>& fn) {
     if (!overdue) fn(s);
   });
   if (!overdue) return;
-  store_.write([&](StoreSession& s) -> Status {
-    s.expire_overdue_rmas(now);
-    return std::nullopt;
-  });
+  expire_backlog(now);
   store_.read(fn);
+}
+
+void Workflow::expire_backlog(Millis now) {
+  bool more = true;
+  while (more) {
+    Status failed = store_.write([&](StoreSession& s) -> Status {
+      more = s.expire_overdue_rmas(now, expiry_batch) == expiry_batch;
+      return std::nullopt;
+    });
+    if (failed) return;
+  }
 }
 
 }  // namespace kestrix

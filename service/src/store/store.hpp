@@ -136,7 +136,10 @@ class StoreSession {
   virtual Id insert_inspection(const InspectionRecord& r) = 0;
   virtual Id insert_refund(const RefundRecord& r) = 0;
   virtual void update_refund(const RefundRecord& r) = 0;
-  virtual int expire_overdue_rmas(Millis now) = 0;
+  // Marks at most `at_most` overdue ACTIVE RMAs EXPIRED, those overdue longest first, and says
+  // how many it marked: a backlog is worked off in several short statements, each well inside
+  // the statement timeout.
+  virtual int expire_overdue_rmas(Millis now, int at_most) = 0;
   virtual void append_audit(const AuditEntry& e) = 0;
 };
 

@@ -384,10 +384,14 @@ Id PgSession::insert_inspection(const InspectionRecord& r) { return insert_recor
 Id PgSession::insert_refund(const RefundRecord& r) { return insert_record(db_, r); }
 void PgSession::update_refund(const RefundRecord& r) { update_record(db_, r); }
 
-int PgSession::expire_overdue_rmas(Millis now) {
-  static const std::string sql = "UPDATE rmas SET status = " + sql_literal(RmaStatus::Expired) +
-                                 " WHERE status = " + sql_literal(RmaStatus::Active) + " AND expires_at <= $1";
-  return db_.query(sql, now).affected();
+int PgSession::expire_overdue_rmas(Millis now, int at_most) {
+  // The status is asked again outside the subquery: a row another instance expired while this
+  // statement waited for its lock is then left as it is.
+  static const std::string active = sql_literal(RmaStatus::Active);
+  static const std::string sql = "UPDATE rmas SET status = " + sql_literal(RmaStatus::Expired) + " WHERE status = " + active +
+                                 " AND id IN (SELECT id FROM rmas WHERE status = " + active +
+                                 " AND expires_at <= $1 ORDER BY expires_at LIMIT $2)";
+  return db_.query(sql, now, at_most).affected();
 }
 
 void PgSession::append_audit(const AuditEntry& e) {

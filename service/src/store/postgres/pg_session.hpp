@@ -52,7 +52,7 @@ class PgSession final : public StoreSession {
   Id insert_inspection(const InspectionRecord& r) override;
   Id insert_refund(const RefundRecord& r) override;
   void update_refund(const RefundRecord& r) override;
-  int expire_overdue_rmas(Millis now) override;
+  int expire_overdue_rmas(Millis now, int at_most) override;
   void append_audit(const AuditEntry& e) override;
 
  private:

@@ -273,10 +273,11 @@ Id SqliteSession::insert_inspection(const InspectionRecord& r) { return insert_r
 Id SqliteSession::insert_refund(const RefundRecord& r) { return insert_record(db_, r); }
 void SqliteSession::update_refund(const RefundRecord& r) { update_record(db_, r); }
 
-int SqliteSession::expire_overdue_rmas(Millis now) {
-  static const std::string sql = "UPDATE rmas SET status = " + sql_literal(RmaStatus::Expired) +
-                                 " WHERE status = " + sql_literal(RmaStatus::Active) + " AND expires_at <= ?";
-  db_.query(sql, now).run();
+int SqliteSession::expire_overdue_rmas(Millis now, int at_most) {
+  static const std::string active = sql_literal(RmaStatus::Active);
+  static const std::string sql = "UPDATE rmas SET status = " + sql_literal(RmaStatus::Expired) + " WHERE id IN (SELECT id FROM rmas WHERE status = " +
+                                 active + " AND expires_at <= ? ORDER BY expires_at LIMIT ?)";
+  db_.query(sql, now, at_most).run();
   return db_.changes();
 }
 
