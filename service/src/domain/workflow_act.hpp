@@ -4,15 +4,22 @@
 
 namespace kestrix {
 
+// Whether an ACTIVE RMA is overdue, as this transaction sees the database now.
+inline bool overdue_left(StoreSession& s, Millis now) {
+  auto next = s.earliest_active_rma_expiry();
+  return next && *next <= now;
+}
+
 template <class T, class Fn>
 Result<T> Workflow::act(const ActionContext& ctx, Fn&& fn) {
   std::optional<T> out;
   for (;;) {
     bool backlog = false;
     Status failed = store_.write([&](StoreSession& s) -> Status {
-      // A full batch may leave more overdue: the action waits until all are expired, so it
+      // A full batch may leave more overdue, and so may another instance's batch not yet
+      // committed (its rows were skipped here): the action waits until all are expired, so it
       // never meets an RMA that should have expired as ACTIVE.
-      backlog = s.expire_overdue_rmas(ctx.now, expiry_batch) == expiry_batch;
+      backlog = s.expire_overdue_rmas(ctx.now, expiry_batch) == expiry_batch || overdue_left(s, ctx.now);
       if (backlog) return std::nullopt;
       return fn(s, out);
     });
