@@ -56,9 +56,8 @@ http::Reply read_reply(Workflow& workflow, const http::Call& call, Fn&& fn) {
   return {200, std::move(body)};
 }
 
-// Answers a list read record by record into one body, for a list of bounded length: `each(
-// session, add)` calls `add(record)` for every record in order. `expected` records size the
-// body's buffer at once.
+// Answers a list of bounded length written into one body as it is read: `each(session, writer)`
+// writes every element in order. `expected` elements size the body's buffer at once.
 template <class Each>
 http::Reply list_reply(Workflow& workflow, const http::Call& call, std::size_t expected, Each&& each) {
   std::string body;
@@ -66,10 +65,7 @@ http::Reply list_reply(Workflow& workflow, const http::Call& call, std::size_t e
     JsonBuffer buf(nullptr, 512 * (expected + 1));
     JsonWriter w(buf);
     w.StartArray();
-    each(s, [&w](const auto& record) {
-      write(w, record);
-      return true;
-    });
+    each(s, w);
     w.EndArray();
     body.assign(buf.GetString(), buf.GetSize());
   });

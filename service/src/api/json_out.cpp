@@ -7,6 +7,7 @@
 #include "domain/codes.hpp"
 #include "domain/record_fields.hpp"
 #include "domain/stats_fields.hpp"
+#include "store/record_rows.hpp"
 
 namespace kestrix::api {
 
@@ -20,7 +21,14 @@ void str(JsonWriter& w, std::string_view k, const std::string& v) {
   key(w, k);
   w.Text(v.data(), v.size());
 }
+void str(JsonWriter& w, std::string_view k, std::string_view v) {
+  key(w, k);
+  w.Text(v.data(), v.size());
+}
 void str(JsonWriter& w, std::string_view k, const Text& v) {
+  if (v) str(w, k, *v);
+}
+void str(JsonWriter& w, std::string_view k, const std::optional<std::string_view>& v) {
   if (v) str(w, k, *v);
 }
 template <codes::Coded Code>
@@ -112,11 +120,26 @@ void write_field(JsonWriter& w, const Field& f, const T& v) {
     str(w, k, v);
 }
 
+// The record's fields in table order, each value as `value(field, column)` gives it: from a
+// record's members, or from a row of its columns read in place.
+template <class Record, class Value>
+void write_fields(JsonWriter& w, Value&& value) {
+  w.StartObject();
+  int col = 0;
+  fields::for_each<Record>([&](const auto& f) { write_field(w, f, value(f, col++)); });
+  w.EndObject();
+}
+
 template <class Record>
 void write_record(JsonWriter& w, const Record& r) {
-  w.StartObject();
-  fields::for_each<Record>([&](const auto& f) { write_field(w, f, r.*f.member); });
-  w.EndObject();
+  write_fields<Record>(w, [&r](const auto& f, int) -> const auto& { return r.*f.member; });
+}
+
+template <class Record>
+void write_row(JsonWriter& w, const RowView& row) {
+  write_fields<Record>(w, [&row](const auto& f, int col) {
+    return column_view<typename std::remove_cvref_t<decltype(f)>::value_type>(row, col, f.column);
+  });
 }
 
 }  // namespace
@@ -146,6 +169,8 @@ void write(JsonWriter& w, const ReturnRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const RmaRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const InspectionRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const RefundRecord& r) { write_record(w, r); }
+
+void write_return_row(JsonWriter& w, const RowView& row) { write_row<ReturnRecord>(w, row); }
 
 void write(JsonWriter& w, const ReturnStats& s) { write_record(w, s); }
 void write(JsonWriter& w, const RmaStats& s) { write_record(w, s); }

@@ -7,6 +7,7 @@
 #include "domain/records.hpp"
 #include "domain/requests.hpp"
 #include "http/json_writer.hpp"
+#include "store/row_view.hpp"
 
 namespace kestrix::api {
 
@@ -17,6 +18,8 @@ void write(JsonWriter& w, const ReturnRecord& r);
 void write(JsonWriter& w, const RmaRecord& r);
 void write(JsonWriter& w, const InspectionRecord& r);
 void write(JsonWriter& w, const RefundRecord& r);
+// A row of the returns' column list, written as the record it holds would be.
+void write_return_row(JsonWriter& w, const RowView& row);
 void write(JsonWriter& w, const ReturnStats& s);
 void write(JsonWriter& w, const RmaStats& s);
 void write(JsonWriter& w, const RefundStats& s);

@@ -39,8 +39,12 @@ void add_return_routes(http::Router& router, Workflow& wf) {
     f.type = code_param<ReturnType>(call, "type");
     f.reason = code_param<ReturnReason>(call, "reason");
     f.limit = limit_param(call, DEFAULT_LIMIT);
-    return list_reply(wf, call, static_cast<std::size_t>(f.limit),
-                      [&](StoreSession& s, const auto& add) { s.for_each_return(f, add); });
+    return list_reply(wf, call, static_cast<std::size_t>(f.limit), [&](StoreSession& s, JsonWriter& w) {
+      s.for_each_return_row(f, [&w](const RowView& row) {
+        write_return_row(w, row);
+        return true;
+      });
+    });
   });
   router.add("GET", "/ravix/returns/pending", [&wf](const http::Call& call) {
     only_params(call, {"limit"});

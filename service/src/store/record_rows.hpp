@@ -128,9 +128,21 @@ T column_value(const Row& row, int col, std::string_view column) {
   }
 }
 
-// Sets a member from its column. A text goes into the memory the member already holds when
-// the row can show it in place: a record read row after row then allocates only for a text
-// longer than any before it.
+// A field's value as the row holds it, for writing it out without a record: texts stay views
+// into the row, every other kind is read as the record reader reads it (an unknown code is a
+// store error here too).
+template <class T, class Row>
+auto column_view(const Row& row, int col, std::string_view column) {
+  if constexpr (std::is_same_v<T, std::string>)
+    return row.text_view(col);
+  else if constexpr (std::is_same_v<T, std::optional<std::string>>)
+    return row.optional_text_view(col);
+  else
+    return column_value<T>(row, col, column);
+}
+
+// Sets a member from its column. A text is copied from where the row holds it when the row can
+// show it in place, without a string made in between.
 template <class T, class Row>
 void assign_column(const Row& row, int col, std::string_view column, T& member) {
   if constexpr (std::is_same_v<T, std::string> && requires { row.text_view(col); }) {

@@ -13,6 +13,7 @@
 #include "domain/errors.hpp"
 #include "domain/records.hpp"
 #include "store/history_rows.hpp"
+#include "store/row_view.hpp"
 
 namespace kestrix {
 
@@ -95,12 +96,9 @@ class StoreSession {
     for (const auto& r : list_rmas())
       if (!visit(r)) return;
   }
-  // The return list record by record; a store that can overrides it to read every row into
-  // one record, reusing its texts' memory, where a list in memory allocates each text anew.
-  virtual void for_each_return(const ReturnFilter& filter, const std::function<bool(const ReturnRecord&)>& visit) {
-    for (const auto& r : list_returns(filter))
-      if (!visit(r)) return;
-  }
+  // The return list row by row, in the return's column order, for an answer written straight
+  // from the rows: `visit` answers false to stop early.
+  virtual void for_each_return_row(const ReturnFilter& filter, const std::function<bool(const RowView&)>& visit) = 0;
   virtual void for_each_in_queue(ReturnStatus status, int limit,
                                  const std::function<bool(const ReturnRecord&)>& visit) {
     for (const auto& r : list_returns_queue(status, limit))

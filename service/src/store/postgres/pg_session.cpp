@@ -209,13 +209,27 @@ std::optional<RefundRecord> PgSession::find_refund_of_return(Id return_id) {
   return read_one<RefundRecord>(db_.query(REFUND_SELECT + "WHERE return_id = $1" + lock_, return_id), read_refund);
 }
 
+namespace {
+
+Rows query_list(Connection& db, const ReturnFilter& f) {
+  return db.query(RETURN_SELECT +
+                      "WHERE NOT deleted AND ($1::text IS NULL OR status = $1) AND ($2::text IS NULL OR type = $2)"
+                      " AND ($3::text IS NULL OR reason = $3) ORDER BY id DESC LIMIT $4",
+                  f.status, f.type, f.reason, f.limit);
+}
+
+}  // namespace
+
 std::vector<ReturnRecord> PgSession::list_returns(const ReturnFilter& f) {
-  return read_all<ReturnRecord>(
-      db_.query(RETURN_SELECT +
-                    "WHERE NOT deleted AND ($1::text IS NULL OR status = $1) AND ($2::text IS NULL OR type = $2)"
-                    " AND ($3::text IS NULL OR reason = $3) ORDER BY id DESC LIMIT $4",
-                f.status, f.type, f.reason, f.limit),
-      read_return);
+  return read_all<ReturnRecord>(query_list(db_, f), read_return);
+}
+
+void PgSession::for_each_return_row(const ReturnFilter& f, const std::function<bool(const RowView&)>& visit) {
+  const Rows rows = query_list(db_, f);
+  for (int i = 0; i < rows.size(); ++i) {
+    const Row row{rows, i};
+    if (!visit(RowViewOf<Row>(row))) return;
+  }
 }
 
 std::vector<ReturnRecord> PgSession::list_returns_before_receipt(int limit) {

@@ -19,6 +19,7 @@ class PgSession final : public StoreSession {
   std::optional<RefundRecord> find_refund_of_return(Id return_id) override;
 
   std::vector<ReturnRecord> list_returns(const ReturnFilter& filter) override;
+  void for_each_return_row(const ReturnFilter& filter, const std::function<bool(const RowView&)>& visit) override;
   std::vector<ReturnRecord> list_returns_before_receipt(int limit) override;
   std::vector<ReturnRecord> list_returns_created_since(Millis since, int limit) override;
   std::vector<ReturnRecord> search_returns(std::string_view text, int limit) override;

@@ -3,7 +3,6 @@
 namespace kestrix::sqlite {
 
 ReturnRecord read_return(const Statement& row) { return from_row<ReturnRecord>(row); }
-void read_return_into(const Statement& row, ReturnRecord& r) { from_row_into(row, r); }
 RmaRecord read_rma(const Statement& row) { return from_row<RmaRecord>(row); }
 InspectionRecord read_inspection(const Statement& row) { return from_row<InspectionRecord>(row); }
 RefundRecord read_refund(const Statement& row) { return from_row<RefundRecord>(row); }

@@ -8,7 +8,6 @@
 namespace kestrix::sqlite {
 
 ReturnRecord read_return(const Statement& st);
-// The same into a record read before, whose texts' memory is used again.
 void read_return_into(const Statement& st, ReturnRecord& r);
 RmaRecord read_rma(const Statement& st);
 InspectionRecord read_inspection(const Statement& st);

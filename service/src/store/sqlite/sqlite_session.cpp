@@ -112,13 +112,11 @@ std::vector<ReturnRecord> SqliteSession::list_returns(const ReturnFilter& f) {
   return read_all<ReturnRecord>(st, read_return);
 }
 
-void SqliteSession::for_each_return(const ReturnFilter& f, const std::function<bool(const ReturnRecord&)>& visit) {
+void SqliteSession::for_each_return_row(const ReturnFilter& f, const std::function<bool(const RowView&)>& visit) {
   auto st = list_query(f);
-  ReturnRecord r;
-  while (st.step()) {
-    read_return_into(st, r);
-    if (!visit(r)) return;
-  }
+  const RowViewOf<Statement> row(st);
+  while (st.step())
+    if (!visit(row)) return;
 }
 
 std::vector<ReturnRecord> SqliteSession::list_returns_before_receipt(int limit) {
