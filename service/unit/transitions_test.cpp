@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "domain/clock.hpp"
 #include "domain/numbering.hpp"
 #include "domain/transitions.hpp"
@@ -52,6 +55,31 @@ TEST(Clock, IsoUtcWithMilliseconds) {
   EXPECT_EQ(iso_utc(1741312800123), "2025-03-07T02:00:00.123Z");
   EXPECT_EQ(start_of_utc_day(1741312800123), 1741305600000);
   EXPECT_EQ(utc_year(1741312800123), 2025);
+}
+
+// Instants written in turn on many days, before and after 1970, as a list writes a record's
+// four: each as the calendar gives it, whichever days were written just before.
+TEST(Clock, IsoUtcOfInstantsOnAlternatingDays) {
+  using namespace std::chrono;
+  auto reference = [](Millis t) {
+    const sys_time<milliseconds> at{milliseconds(t)};
+    const auto day = floor<days>(at);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> time{at - day};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
+                  static_cast<long long>(time.seconds().count()), static_cast<long long>(time.subseconds().count()));
+    return std::string(text);
+  };
+  for (const Millis base : {Millis{0}, Millis{-MILLIS_PER_DAY * 400 + 1}, Millis{1741312800123}}) {
+    for (int step = 0; step < 400; ++step) {
+      // Days 17 apart wrap onto the same kept places; days 1 apart sit side by side.
+      const Millis t = base + (step % 2 ? 1 : -1) * (step * 17 % 97) * MILLIS_PER_DAY + step * 3'600'007;
+      ASSERT_EQ(iso_utc(t), reference(t)) << t;
+    }
+  }
 }
 
 }  // namespace kestrix

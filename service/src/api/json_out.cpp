@@ -1,5 +1,8 @@
 #include "api/json_out.hpp"
 
+#include <rapidjson/internal/dtoa.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -13,75 +16,86 @@ namespace kestrix::api {
 
 namespace {
 
+using http::ObjectWriter;
+
+// The digits of an amount in dollars: "12" for whole dollars, else the dollars, a point and the
+// cents without a trailing zero (the digits the shortest form of the double shows, written
+// without going through one: a list writes hundreds of amounts). Out of the stored range, the
+// double's own shortest form. Answers the end of what it wrote; `out` holds 32 characters.
+char* dollars_into(Cents c, char* out) {
+  if (c % 100 == 0) return std::to_chars(out, out + 32, c / 100).ptr;
+  if (c < 0 || c > MAX_CENTS) return rapidjson::internal::dtoa(dollars_from_cents(c), out);
+  char* end = std::to_chars(out, out + 32, c / 100).ptr;
+  const auto cents = static_cast<int>(c % 100);
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + cents / 10);
+  if (cents % 10 != 0) *end++ = static_cast<char>('0' + cents % 10);
+  return end;
+}
+
 // Member names come from the field tables or from this file: letters only, so they are
 // written without a look (the tables are checked below, when this file compiles).
-void key(JsonWriter& w, std::string_view k) { w.Plain(k); }
-
-void str(JsonWriter& w, std::string_view k, const std::string& v) {
-  key(w, k);
-  w.Text(v.data(), v.size());
+void str(ObjectWriter& o, std::string_view k, std::string_view v) {
+  o.name(k);
+  o.text(v);
 }
-void str(JsonWriter& w, std::string_view k, std::string_view v) {
-  key(w, k);
-  w.Text(v.data(), v.size());
+void str(ObjectWriter& o, std::string_view k, const std::string& v) { str(o, k, std::string_view(v)); }
+void str(ObjectWriter& o, std::string_view k, const Text& v) {
+  if (v) str(o, k, *v);
 }
-void str(JsonWriter& w, std::string_view k, const Text& v) {
-  if (v) str(w, k, *v);
-}
-void str(JsonWriter& w, std::string_view k, const std::optional<std::string_view>& v) {
-  if (v) str(w, k, *v);
+void str(ObjectWriter& o, std::string_view k, const std::optional<std::string_view>& v) {
+  if (v) str(o, k, *v);
 }
 template <codes::Coded Code>
-void str(JsonWriter& w, std::string_view k, Code c) {
-  const auto name = codes::name(c);
-  key(w, k);
-  w.Text(name.data(), name.size());
+void str(ObjectWriter& o, std::string_view k, Code c) {
+  o.name(k);
+  o.plain_text(codes::name(c));
 }
 template <codes::Coded Code>
-void str(JsonWriter& w, std::string_view k, const std::optional<Code>& c) {
-  if (c) str(w, k, *c);
+void str(ObjectWriter& o, std::string_view k, const std::optional<Code>& c) {
+  if (c) str(o, k, *c);
 }
-void money(JsonWriter& w, std::string_view k, Cents c) {
-  key(w, k);
-  write_dollars(w, c);
+void money(ObjectWriter& o, std::string_view k, Cents c) {
+  o.name(k);
+  char text[32];
+  o.raw(std::string_view(text, static_cast<std::size_t>(dollars_into(c, text) - text)));
 }
-void money(JsonWriter& w, std::string_view k, const std::optional<Cents>& c) {
-  if (c) money(w, k, *c);
+void money(ObjectWriter& o, std::string_view k, const std::optional<Cents>& c) {
+  if (c) money(o, k, *c);
 }
-void instant(JsonWriter& w, std::string_view k, Millis t) {
+void instant(ObjectWriter& o, std::string_view k, Millis t) {
   IsoText text;
   iso_utc_into(t, text);
-  key(w, k);
+  o.name(k);
   // Digits and punctuation only.
-  w.Plain(std::string_view(text.data(), text.size()));
+  o.plain_text(std::string_view(text.data(), text.size()));
 }
-void instant(JsonWriter& w, std::string_view k, const std::optional<Millis>& t) {
-  if (t) instant(w, k, *t);
+void instant(ObjectWriter& o, std::string_view k, const std::optional<Millis>& t) {
+  if (t) instant(o, k, *t);
 }
-void count(JsonWriter& w, std::string_view k, std::int64_t n) {
-  key(w, k);
-  w.Int64(n);
+void count(ObjectWriter& o, std::string_view k, std::int64_t n) {
+  o.name(k);
+  o.integer(n);
 }
-void flag(JsonWriter& w, std::string_view k, bool b) {
-  key(w, k);
-  w.Bool(b);
+void flag(ObjectWriter& o, std::string_view k, bool b) {
+  o.name(k);
+  o.boolean(b);
 }
 // Averages and rates to two decimals: more precision than anyone reads, none of the noise.
-void figure(JsonWriter& w, std::string_view k, const std::optional<double>& d) {
+void figure(ObjectWriter& o, std::string_view k, const std::optional<double>& d) {
   if (!d) return;
-  key(w, k);
-  w.Double(std::round(*d * 100.0) / 100.0);
+  o.name(k);
+  const double shown = std::round(*d * 100.0) / 100.0;
+  // An average of nothing has no figure; JSON has no NaN.
+  if (!std::isfinite(shown)) return o.null();
+  char text[32];
+  o.raw(std::string_view(text, static_cast<std::size_t>(rapidjson::internal::dtoa(shown, text) - text)));
 }
 template <codes::Coded Code>
-void counts(JsonWriter& w, std::string_view k, const codes::CodeCounts<Code>& by_code) {
-  key(w, k);
-  w.StartObject();
-  for (auto code : codes::all<Code>()) {
-    const auto name = codes::name(code);
-    w.Text(name.data(), name.size());
-    w.Int64(by_code[codes::index(code)]);
-  }
-  w.EndObject();
+void counts(ObjectWriter& o, std::string_view k, const codes::CodeCounts<Code>& by_code) {
+  o.name(k);
+  ObjectWriter inner(o.buffer());
+  for (auto code : codes::all<Code>()) count(inner, codes::name(code), by_code[codes::index(code)]);
 }
 
 template <class Record>
@@ -96,10 +110,23 @@ static_assert(wire_names_are_plain<ReturnRecord>() && wire_names_are_plain<RmaRe
                   wire_names_are_plain<RefundStats>() && wire_names_are_plain<InspectionStats>(),
               "a wire name that would need escaping");
 
+// Codes are written as they are, as values and as the member names of counts by code.
+template <codes::Coded... Code>
+constexpr bool code_names_are_plain() {
+  bool plain = true;
+  ((std::ranges::for_each(codes::Table<Code>::names,
+                          [&](std::string_view n) { plain = plain && !http::needs_escaping(n.data(), n.size()); })),
+   ...);
+  return plain;
+}
+static_assert(code_names_are_plain<ReturnStatus, ReturnReason, ReturnType, RmaStatus, Grade, Disposition, RefundStatus,
+                                   RefundType, Carrier>(),
+              "a code's wire name would need escaping");
+
 // A field as its kind writes it; absent optional fields are left out. Records and statistics
 // answers alike are written from their field tables.
 template <class Field, class T>
-void write_field(JsonWriter& w, const Field& f, const T& v) {
+void write_field(ObjectWriter& w, const Field& f, const T& v) {
   using fields::Kind;
   const std::string_view k = f.wire;
   if constexpr (Field::kind == Kind::Key || Field::kind == Kind::Count)
@@ -124,10 +151,11 @@ void write_field(JsonWriter& w, const Field& f, const T& v) {
 // record's members, or from a row of its columns read in place.
 template <class Record, class Value>
 void write_fields(JsonWriter& w, Value&& value) {
-  w.StartObject();
-  int col = 0;
-  fields::for_each<Record>([&](const auto& f) { write_field(w, f, value(f, col++)); });
-  w.EndObject();
+  w.Object([&](JsonBuffer& out) {
+    ObjectWriter o(out);
+    int col = 0;
+    fields::for_each<Record>([&](const auto& f) { write_field(o, f, value(f, col++)); });
+  });
 }
 
 template <class Record>
@@ -145,24 +173,8 @@ void write_row(JsonWriter& w, const RowView& row) {
 }  // namespace
 
 void write_dollars(JsonWriter& w, Cents c) {
-  // Whole dollars as integers keep "12" rather than "12.0" on the wire.
-  if (c % 100 == 0) {
-    w.Int64(c / 100);
-    return;
-  }
-  if (c < 0 || c > MAX_CENTS) {
-    w.Double(dollars_from_cents(c));
-    return;
-  }
-  // Dollars, a point and the cents without a trailing zero: the digits the shortest form of
-  // the double shows, written without going through one (a list writes hundreds of amounts).
-  char text[24];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, c / 100);
-  const auto cents = static_cast<int>(c % 100);
-  *end++ = '.';
-  *end++ = static_cast<char>('0' + cents / 10);
-  if (cents % 10 != 0) *end++ = static_cast<char>('0' + cents % 10);
-  w.PlainNumber(std::string_view(text, static_cast<std::size_t>(end - text)));
+  char text[32];
+  w.PlainNumber(std::string_view(text, static_cast<std::size_t>(dollars_into(c, text) - text)));
 }
 
 void write(JsonWriter& w, const ReturnRecord& r) { write_record(w, r); }
@@ -178,17 +190,18 @@ void write(JsonWriter& w, const RefundStats& s) { write_record(w, s); }
 void write(JsonWriter& w, const InspectionStats& s) { write_record(w, s); }
 
 void write(JsonWriter& w, const RmaValidation& v) {
-  w.StartObject();
-  str(w, "rmaNumber", v.rma_number);
-  flag(w, "valid", v.valid);
-  str(w, "status", v.status);
-  instant(w, "expiresAt", v.expires_at);
-  key(w, "reason");
-  if (v.reason)
-    w.String(v.reason->data(), static_cast<rapidjson::SizeType>(v.reason->size()));
-  else
-    w.Null();
-  w.EndObject();
+  w.Object([&](JsonBuffer& out) {
+    ObjectWriter o(out);
+    str(o, "rmaNumber", v.rma_number);
+    flag(o, "valid", v.valid);
+    str(o, "status", v.status);
+    instant(o, "expiresAt", v.expires_at);
+    o.name("reason");
+    if (v.reason)
+      o.text(*v.reason);
+    else
+      o.null();
+  });
 }
 
 }  // namespace kestrix::api

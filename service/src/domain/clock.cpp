@@ -45,15 +45,20 @@ void put2(IsoText& buf, std::size_t pos, std::int64_t v) {
 }
 
 // "YYYY-MM-DDT" of a day: the calendar is the costly part, and a list's instants fall on few
-// days, so each thread keeps the last day it wrote.
+// days (a record's own four on as many), so each thread keeps the days it wrote last, one
+// place per day number modulo their count.
 struct DayText {
   Millis day = -1;
   IsoText text = NEVER;
   bool in_range = true;
 };
 
+constexpr std::size_t KEPT_DAYS = 16;
+
 const DayText& day_text(Millis day_start) {
-  thread_local DayText last;
+  thread_local std::array<DayText, KEPT_DAYS> kept;
+  // Wraps for days before 1970, still to a place in range.
+  auto& last = kept[static_cast<std::uint64_t>(day_start / MILLIS_PER_DAY) % KEPT_DAYS];
   if (last.day == day_start) return last;
   last.day = day_start;
   last.text = NEVER;

@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,15 +45,57 @@ constexpr bool needs_escaping(const char* s, std::size_t n) {
   return false;
 }
 
+// A JSON string of these bytes, quoted: copied whole when nothing in it needs an escape (most
+// texts of a record), else escaped byte by byte as RapidJSON's writer does: the short forms for
+// backspace, tab, newline, form feed and return, a four-digit escape in capitals for the other
+// control characters.
+inline void append_text(JsonBuffer& out, const char* s, std::size_t n) {
+  if (!needs_escaping(s, n)) {
+    char* p = out.Push(n + 2);
+    p[0] = '"';
+    std::memcpy(p + 1, s, n);
+    p[n + 1] = '"';
+    return;
+  }
+  static constexpr char hex[] = "0123456789ABCDEF";
+  char* p = out.Push(n * 6 + 2);
+  char* const start = p;
+  *p++ = '"';
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      *p++ = static_cast<char>(c);
+      continue;
+    }
+    *p++ = '\\';
+    switch (c) {
+      case '"': *p++ = '"'; break;
+      case '\\': *p++ = '\\'; break;
+      case '\b': *p++ = 'b'; break;
+      case '\t': *p++ = 't'; break;
+      case '\n': *p++ = 'n'; break;
+      case '\f': *p++ = 'f'; break;
+      case '\r': *p++ = 'r'; break;
+      default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = hex[c >> 4];
+        *p++ = hex[c & 0xF];
+    }
+  }
+  *p++ = '"';
+  out.Pop(n * 6 + 2 - static_cast<std::size_t>(p - start));
+}
+
 class JsonWriter : public rapidjson::Writer<JsonBuffer> {
  public:
   using rapidjson::Writer<JsonBuffer>::Writer;
 
-  // A string value copied whole when nothing in it needs escaping (most texts of a record),
-  // escaped byte by byte otherwise.
   bool Text(const char* s, std::size_t n) {
-    if (!needs_escaping(s, n)) return Plain(std::string_view(s, n));
-    return String(s, static_cast<rapidjson::SizeType>(n));
+    Prefix(rapidjson::kStringType);
+    append_text(*os_, s, n);
+    return EndValue(true);
   }
 
   // A text the caller knows needs no escaping (a member name from the field tables, an
@@ -72,6 +115,62 @@ class JsonWriter : public rapidjson::Writer<JsonBuffer> {
     std::memcpy(os_->Push(digits.size()), digits.data(), digits.size());
     return EndValue(true);
   }
+
+  // An object written whole by `fill(buffer)` (see ObjectWriter), in its place in the document.
+  template <class Fill>
+  bool Object(Fill&& fill) {
+    Prefix(rapidjson::kObjectType);
+    fill(*os_);
+    return EndValue(true);
+  }
+};
+
+// Writes one object member after member straight into the buffer. The record writers know
+// that their members' names need no escape and what each value looks like, so nothing is
+// kept between members but whether one came before: a list of a hundred records writes
+// thousands of members.
+class ObjectWriter {
+ public:
+  explicit ObjectWriter(JsonBuffer& out) : out_(out) { out_.Put('{'); }
+  ObjectWriter(const ObjectWriter&) = delete;
+  ObjectWriter& operator=(const ObjectWriter&) = delete;
+  ~ObjectWriter() { out_.Put('}'); }
+
+  // The member's name, which must need no escape; its value follows.
+  void name(std::string_view k) {
+    char* p = out_.Push(k.size() + 4);
+    char* const start = p;
+    if (!first_) *p++ = ',';
+    first_ = false;
+    *p++ = '"';
+    std::memcpy(p, k.data(), k.size());
+    p += k.size();
+    *p++ = '"';
+    *p++ = ':';
+    out_.Pop(k.size() + 4 - static_cast<std::size_t>(p - start));
+  }
+  void text(std::string_view v) { append_text(out_, v.data(), v.size()); }
+  // A text known to need no escape.
+  void plain_text(std::string_view v) {
+    char* p = out_.Push(v.size() + 2);
+    p[0] = '"';
+    std::memcpy(p + 1, v.data(), v.size());
+    p[v.size() + 1] = '"';
+  }
+  // A number, or any value, already written out as JSON.
+  void raw(std::string_view json) { std::memcpy(out_.Push(json.size()), json.data(), json.size()); }
+  void integer(std::int64_t n) {
+    char* p = out_.Push(20);
+    const auto end = std::to_chars(p, p + 20, n).ptr;
+    out_.Pop(static_cast<std::size_t>(p + 20 - end));
+  }
+  void boolean(bool b) { raw(b ? "true" : "false"); }
+  void null() { raw("null"); }
+  JsonBuffer& buffer() { return out_; }
+
+ private:
+  JsonBuffer& out_;
+  bool first_ = true;
 };
 
 }  // namespace kestrix::http
