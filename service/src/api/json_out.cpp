@@ -3,6 +3,9 @@
 #include <rapidjson/internal/dtoa.h>
 
 #include <algorithm>
+#include <array>
+#include <tuple>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -35,54 +38,65 @@ char* dollars_into(Cents c, char* out) {
 
 // Member names come from the field tables or from this file: letters only, so they are
 // written without a look (the tables are checked below, when this file compiles).
-void str(ObjectWriter& o, std::string_view k, std::string_view v) {
+template <class Name>
+void str(ObjectWriter& o, const Name& k, std::string_view v) {
   o.name(k);
   o.text(v);
 }
-void str(ObjectWriter& o, std::string_view k, const std::string& v) { str(o, k, std::string_view(v)); }
-void str(ObjectWriter& o, std::string_view k, const Text& v) {
+template <class Name>
+void str(ObjectWriter& o, const Name& k, const std::string& v) { str(o, k, std::string_view(v)); }
+template <class Name>
+void str(ObjectWriter& o, const Name& k, const Text& v) {
   if (v) str(o, k, *v);
 }
-void str(ObjectWriter& o, std::string_view k, const std::optional<std::string_view>& v) {
+template <class Name>
+void str(ObjectWriter& o, const Name& k, const std::optional<std::string_view>& v) {
   if (v) str(o, k, *v);
 }
-template <codes::Coded Code>
-void str(ObjectWriter& o, std::string_view k, Code c) {
+template <class Name, codes::Coded Code>
+void str(ObjectWriter& o, const Name& k, Code c) {
   o.name(k);
   o.plain_text(codes::name(c));
 }
-template <codes::Coded Code>
-void str(ObjectWriter& o, std::string_view k, const std::optional<Code>& c) {
+template <class Name, codes::Coded Code>
+void str(ObjectWriter& o, const Name& k, const std::optional<Code>& c) {
   if (c) str(o, k, *c);
 }
-void money(ObjectWriter& o, std::string_view k, Cents c) {
+template <class Name>
+void money(ObjectWriter& o, const Name& k, Cents c) {
   o.name(k);
   char text[32];
   o.raw(std::string_view(text, static_cast<std::size_t>(dollars_into(c, text) - text)));
 }
-void money(ObjectWriter& o, std::string_view k, const std::optional<Cents>& c) {
+template <class Name>
+void money(ObjectWriter& o, const Name& k, const std::optional<Cents>& c) {
   if (c) money(o, k, *c);
 }
-void instant(ObjectWriter& o, std::string_view k, Millis t) {
+template <class Name>
+void instant(ObjectWriter& o, const Name& k, Millis t) {
   IsoText text;
   iso_utc_into(t, text);
   o.name(k);
   // Digits and punctuation only.
   o.plain_text(std::string_view(text.data(), text.size()));
 }
-void instant(ObjectWriter& o, std::string_view k, const std::optional<Millis>& t) {
+template <class Name>
+void instant(ObjectWriter& o, const Name& k, const std::optional<Millis>& t) {
   if (t) instant(o, k, *t);
 }
-void count(ObjectWriter& o, std::string_view k, std::int64_t n) {
+template <class Name>
+void count(ObjectWriter& o, const Name& k, std::int64_t n) {
   o.name(k);
   o.integer(n);
 }
-void flag(ObjectWriter& o, std::string_view k, bool b) {
+template <class Name>
+void flag(ObjectWriter& o, const Name& k, bool b) {
   o.name(k);
   o.boolean(b);
 }
 // Averages and rates to two decimals: more precision than anyone reads, none of the noise.
-void figure(ObjectWriter& o, std::string_view k, const std::optional<double>& d) {
+template <class Name>
+void figure(ObjectWriter& o, const Name& k, const std::optional<double>& d) {
   if (!d) return;
   o.name(k);
   const double shown = std::round(*d * 100.0) / 100.0;
@@ -91,8 +105,8 @@ void figure(ObjectWriter& o, std::string_view k, const std::optional<double>& d)
   char text[32];
   o.raw(std::string_view(text, static_cast<std::size_t>(rapidjson::internal::dtoa(shown, text) - text)));
 }
-template <codes::Coded Code>
-void counts(ObjectWriter& o, std::string_view k, const codes::CodeCounts<Code>& by_code) {
+template <codes::Coded Code, class Name>
+void counts(ObjectWriter& o, const Name& k, const codes::CodeCounts<Code>& by_code) {
   o.name(k);
   ObjectWriter inner(o.buffer());
   for (auto code : codes::all<Code>()) count(inner, codes::name(code), by_code[codes::index(code)]);
@@ -125,10 +139,9 @@ static_assert(code_names_are_plain<ReturnStatus, ReturnReason, ReturnType, RmaSt
 
 // A field as its kind writes it; absent optional fields are left out. Records and statistics
 // answers alike are written from their field tables.
-template <class Field, class T>
-void write_field(ObjectWriter& w, const Field& f, const T& v) {
+template <class Name, class Field, class T>
+void write_field(ObjectWriter& w, const Name& k, const Field&, const T& v) {
   using fields::Kind;
-  const std::string_view k = f.wire;
   if constexpr (Field::kind == Kind::Key || Field::kind == Kind::Count)
     count(w, k, v);
   else if constexpr (Field::kind == Kind::Money)
@@ -147,14 +160,33 @@ void write_field(ObjectWriter& w, const Field& f, const T& v) {
     str(w, k, v);
 }
 
+// `,"wire":` of the field at `I` in the record's table, made when this file compiles: a name of
+// known length is copied in a few moves.
+template <class Record, std::size_t I>
+constexpr auto member_name = [] {
+  constexpr std::string_view wire = std::get<I>(fields::Table<Record>::all).wire;
+  std::array<char, wire.size() + 4> out{};
+  out[0] = ',';
+  out[1] = '"';
+  for (std::size_t i = 0; i < wire.size(); ++i) out[i + 2] = wire[i];
+  out[wire.size() + 2] = '"';
+  out[wire.size() + 3] = ':';
+  return out;
+}();
+
+template <class Record, class Value, std::size_t... I>
+void write_members(ObjectWriter& o, const Value& value, std::index_sequence<I...>) {
+  constexpr const auto& all = fields::Table<Record>::all;
+  (write_field(o, member_name<Record, I>, std::get<I>(all), value(std::get<I>(all), static_cast<int>(I))), ...);
+}
+
 // The record's fields in table order, each value as `value(field, column)` gives it: from a
 // record's members, or from a row of its columns read in place.
 template <class Record, class Value>
-void write_fields(JsonWriter& w, Value&& value) {
+void write_fields(JsonWriter& w, const Value& value) {
   w.Object([&](JsonBuffer& out) {
     ObjectWriter o(out);
-    int col = 0;
-    fields::for_each<Record>([&](const auto& f) { write_field(o, f, value(f, col++)); });
+    write_members<Record>(o, value, std::make_index_sequence<fields::count<Record>>());
   });
 }
 

@@ -8,6 +8,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -135,6 +136,19 @@ class ObjectWriter {
   ObjectWriter(const ObjectWriter&) = delete;
   ObjectWriter& operator=(const ObjectWriter&) = delete;
   ~ObjectWriter() { out_.Put('}'); }
+
+  // The member's name as `,"name":` (see the record writers): the comma is left out for the
+  // first member.
+  template <std::size_t N>
+  void name(const std::array<char, N>& comma_quoted) {
+    const std::size_t skip = first_ ? 1 : 0;
+    first_ = false;
+    char* p = out_.Push(N - skip);
+    if (skip)
+      std::memcpy(p, comma_quoted.data() + 1, N - 1);
+    else
+      std::memcpy(p, comma_quoted.data(), N);
+  }
 
   // The member's name, which must need no escape; its value follows.
   void name(std::string_view k) {
