@@ -1,6 +1,6 @@
-// The returns list is written straight from the database's rows: on a real SQLite file, the
-// answer must be byte for byte the JSON of the records those rows hold, for every filter and for
-// the texts, amounts and absent fields that a writer gets wrong first.
+// Lists are written straight from the database's rows: on a real SQLite file, each answer must
+// be byte for byte the JSON of the records those rows hold, for every filter and for the texts,
+// amounts and absent fields that a writer gets wrong first.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -40,14 +40,16 @@ class ListRows : public ::testing::Test {
     ASSERT_EQ(rc, SQLITE_OK) << message;
   }
 
-  std::string from_rows(const ReturnFilter& f) {
+  // The array `each(session, visit)` gives row by row, written from the rows.
+  template <class Record, class Each>
+  std::string from_rows(Each&& each) {
     std::string out;
     store_->read([&](StoreSession& s) {
       api::JsonBuffer buf;
       api::JsonWriter w(buf);
       w.StartArray();
-      s.for_each_return_row(f, [&w](const RowView& row) {
-        api::write_return_row(w, row);
+      each(s, [&w](const RowView& row) {
+        api::write_row<Record>(w, row);
         return true;
       });
       w.EndArray();
@@ -55,11 +57,18 @@ class ListRows : public ::testing::Test {
     });
     return out;
   }
+  std::string from_rows(const ReturnFilter& f) {
+    return from_rows<ReturnRecord>([&](StoreSession& s, const auto& visit) { s.for_each_return_row(f, visit); });
+  }
 
-  std::string from_records(const ReturnFilter& f) {
+  template <class List>
+  std::string from_records(List&& list) {
     std::string out;
-    store_->read([&](StoreSession& s) { out = api::to_json(s.list_returns(f)); });
+    store_->read([&](StoreSession& s) { out = api::to_json(list(s)); });
     return out;
+  }
+  std::string from_records(const ReturnFilter& f) {
+    return from_records([&](StoreSession& s) { return s.list_returns(f); });
   }
 
   std::filesystem::path dir_;
@@ -106,6 +115,21 @@ TEST_F(ListRows, RowsAreWrittenAsTheirRecordsAre) {
   const auto all = from_rows(filters[0]);
   EXPECT_NE(all.find("\\n"), std::string::npos) << all;
   EXPECT_NE(all.find("\"reasonDetails\":\"\""), std::string::npos) << all;
+}
+
+TEST_F(ListRows, StreamedListsAreWrittenAsTheirRecordsAre) {
+  sql("UPDATE rmas SET special_handling = 'fragile' || char(10) || '\"glass\"', carrier = NULL WHERE id = 2");
+  const auto rmas = from_rows<RmaRecord>([](StoreSession& s, const auto& visit) { s.for_each_rma_row(visit); });
+  EXPECT_EQ(rmas, from_records([](StoreSession& s) { return s.list_rmas(); }));
+  EXPECT_NE(rmas.find("\"specialHandling\":\"fragile\\n\\\"glass\\\"\""), std::string::npos) << rmas;
+  for (const auto status : {ReturnStatus::Received, ReturnStatus::Inspecting}) {
+    for (const int limit : {0, 1}) {
+      const auto queue = from_rows<ReturnRecord>(
+          [&](StoreSession& s, const auto& visit) { s.for_each_in_queue_row(status, limit, visit); });
+      EXPECT_EQ(queue, from_records([&](StoreSession& s) { return s.list_returns_queue(status, limit); }));
+      EXPECT_NE(queue, "[]") << "no return waits in the queue of the demo data";
+    }
+  }
 }
 
 TEST_F(ListRows, AnUnknownCodeInARowIsAStoreError) {

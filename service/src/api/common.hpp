@@ -73,15 +73,15 @@ http::Reply list_reply(Workflow& workflow, const http::Call& call, std::size_t e
 }
 
 // Answers a list of no fixed length, written out while it is read (see JsonArrayStream).
-// `each(session, add)` calls `add(record)` for every record in order and stops when it answers
-// false. Runs later, on the body's own thread: it must own everything it uses.
-template <class Each>
+// `each(session, add)` calls `add(row)` for every row of a `Record` in order and stops when it
+// answers false. Runs later, on the body's own thread: it must own everything it uses.
+template <class Record, class Each>
 http::Reply stream_reply(Workflow& workflow, const http::Call& call, Each each) {
   http::Reply out;
   out.stream = [&workflow, now = call.now, each = std::move(each)](http::BodySink& sink) {
     workflow.read(now, [&](StoreSession& s) {
       JsonArrayStream array(sink);
-      each(s, [&array](const auto& record) { return array.add(record); });
+      each(s, [&array](const RowView& row) { return array.template add_row<Record>(row); });
       array.finish();
     });
   };

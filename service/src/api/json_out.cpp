@@ -195,14 +195,18 @@ void write_record(JsonWriter& w, const Record& r) {
   write_fields<Record>(w, [&r](const auto& f, int) -> const auto& { return r.*f.member; });
 }
 
+}  // namespace
+
 template <class Record>
 void write_row(JsonWriter& w, const RowView& row) {
   write_fields<Record>(w, [&row](const auto& f, int col) {
     return column_view<typename std::remove_cvref_t<decltype(f)>::value_type>(row, col, f.column);
   });
 }
-
-}  // namespace
+template void write_row<ReturnRecord>(JsonWriter&, const RowView&);
+template void write_row<RmaRecord>(JsonWriter&, const RowView&);
+template void write_row<InspectionRecord>(JsonWriter&, const RowView&);
+template void write_row<RefundRecord>(JsonWriter&, const RowView&);
 
 void write_dollars(JsonWriter& w, Cents c) {
   char text[32];
@@ -213,8 +217,6 @@ void write(JsonWriter& w, const ReturnRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const RmaRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const InspectionRecord& r) { write_record(w, r); }
 void write(JsonWriter& w, const RefundRecord& r) { write_record(w, r); }
-
-void write_return_row(JsonWriter& w, const RowView& row) { write_row<ReturnRecord>(w, row); }
 
 void write(JsonWriter& w, const ReturnStats& s) { write_record(w, s); }
 void write(JsonWriter& w, const RmaStats& s) { write_record(w, s); }

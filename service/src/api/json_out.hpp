@@ -18,8 +18,10 @@ void write(JsonWriter& w, const ReturnRecord& r);
 void write(JsonWriter& w, const RmaRecord& r);
 void write(JsonWriter& w, const InspectionRecord& r);
 void write(JsonWriter& w, const RefundRecord& r);
-// A row of the returns' column list, written as the record it holds would be.
-void write_return_row(JsonWriter& w, const RowView& row);
+// A row of the record's column list, written as the record it holds would be (for each of the
+// four records).
+template <class Record>
+void write_row(JsonWriter& w, const RowView& row);
 void write(JsonWriter& w, const ReturnStats& s);
 void write(JsonWriter& w, const RmaStats& s);
 void write(JsonWriter& w, const RefundStats& s);

@@ -10,10 +10,10 @@ class JsonArrayStream {
  public:
   explicit JsonArrayStream(http::BodySink& sink) : sink_(sink), writer_(buffer_) { writer_.StartArray(); }
 
-  // False once the client has gone: the caller stops reading.
+  // A row of the record's column list. False once the client has gone: the caller stops reading.
   template <class Record>
-  bool add(const Record& record) {
-    write(writer_, record);
+  bool add_row(const RowView& row) {
+    write_row<Record>(writer_, row);
     return buffer_.GetSize() < BLOCK || flush();
   }
 

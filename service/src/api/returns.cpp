@@ -41,7 +41,7 @@ void add_return_routes(http::Router& router, Workflow& wf) {
     f.limit = limit_param(call, DEFAULT_LIMIT);
     return list_reply(wf, call, static_cast<std::size_t>(f.limit), [&](StoreSession& s, JsonWriter& w) {
       s.for_each_return_row(f, [&w](const RowView& row) {
-        write_return_row(w, row);
+        write_row<ReturnRecord>(w, row);
         return true;
       });
     });
@@ -55,12 +55,14 @@ void add_return_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/returns/awaiting-inspection", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
     const int limit = limit_param(call, WHOLE_QUEUE);
-    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue(ReturnStatus::Received, limit, add); });
+    return stream_reply<ReturnRecord>(
+        wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue_row(ReturnStatus::Received, limit, add); });
   });
   router.add("GET", "/ravix/returns/awaiting-refund", [&wf](const http::Call& call) {
     only_params(call, {"limit"});
     const int limit = limit_param(call, WHOLE_QUEUE);
-    return stream_reply(wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue(ReturnStatus::Inspecting, limit, add); });
+    return stream_reply<ReturnRecord>(
+        wf, call, [limit](StoreSession& s, const auto& add) { s.for_each_in_queue_row(ReturnStatus::Inspecting, limit, add); });
   });
   router.add("GET", "/ravix/returns/today", [&wf](const http::Call& call) {
     only_params(call, {"limit"});

@@ -7,7 +7,7 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/rmas", [&wf](const http::Call& call) {
     only_params(call, {});
     // Every RMA ever issued: no bound on its length, so it is streamed.
-    return stream_reply(wf, call, [](StoreSession& s, const auto& add) { s.for_each_rma(add); });
+    return stream_reply<RmaRecord>(wf, call, [](StoreSession& s, const auto& add) { s.for_each_rma_row(add); });
   });
   router.add("GET", "/ravix/rmas/stats", [&wf](const http::Call& call) {
     only_params(call, {});

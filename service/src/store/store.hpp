@@ -89,21 +89,13 @@ class StoreSession {
   // Oldest receipt first: a work queue. A `limit` of 0 or less answers the whole queue.
   virtual std::vector<ReturnRecord> list_returns_queue(ReturnStatus status, int limit) = 0;
   virtual std::vector<RmaRecord> list_rmas() = 0;
-  // The same lists record by record, for answers written out as they are read: `visit` answers
-  // false to stop early. These defaults go through the whole list in memory; a store that can
-  // read from a cursor overrides them so that memory stays flat whatever the list's length.
-  virtual void for_each_rma(const std::function<bool(const RmaRecord&)>& visit) {
-    for (const auto& r : list_rmas())
-      if (!visit(r)) return;
-  }
-  // The return list row by row, in the return's column order, for an answer written straight
-  // from the rows: `visit` answers false to stop early.
+  // The same lists row by row, each in its record's column order, for answers written straight
+  // from the rows as they are read: `visit` answers false to stop early. A long list is read
+  // from a cursor, so memory stays flat whatever its length.
   virtual void for_each_return_row(const ReturnFilter& filter, const std::function<bool(const RowView&)>& visit) = 0;
-  virtual void for_each_in_queue(ReturnStatus status, int limit,
-                                 const std::function<bool(const ReturnRecord&)>& visit) {
-    for (const auto& r : list_returns_queue(status, limit))
-      if (!visit(r)) return;
-  }
+  virtual void for_each_rma_row(const std::function<bool(const RowView&)>& visit) = 0;
+  virtual void for_each_in_queue_row(ReturnStatus status, int limit,
+                                     const std::function<bool(const RowView&)>& visit) = 0;
   virtual std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) = 0;
   virtual std::vector<RefundRecord> list_refunds(const RefundFilter& filter) = 0;
 

@@ -280,15 +280,15 @@ std::vector<ReturnRecord> PgSession::list_returns_queue(ReturnStatus status, int
       read_return);
 }
 
-void PgSession::for_each_in_queue(ReturnStatus status, int limit,
-                                  const std::function<bool(const ReturnRecord&)>& visit) {
+void PgSession::for_each_in_queue_row(ReturnStatus status, int limit,
+                                      const std::function<bool(const RowView&)>& visit) {
   in_pages(db_, RETURN_SELECT + "WHERE NOT deleted AND status = $1 ORDER BY received_at, id LIMIT $2",
-           {param(status), param(limit_or_all(limit))}, [&](const Row& row) { return visit(read_return(row)); });
+           {param(status), param(limit_or_all(limit))}, [&](const Row& row) { return visit(RowViewOf<Row>(row)); });
 }
 
-void PgSession::for_each_rma(const std::function<bool(const RmaRecord&)>& visit) {
+void PgSession::for_each_rma_row(const std::function<bool(const RowView&)>& visit) {
   in_pages(db_, RMA_SELECT + "ORDER BY authorized_at DESC, id DESC", {},
-           [&](const Row& row) { return visit(read_rma(row)); });
+           [&](const Row& row) { return visit(RowViewOf<Row>(row)); });
 }
 
 std::vector<RmaRecord> PgSession::list_rmas() {

@@ -26,9 +26,8 @@ class PgSession final : public StoreSession {
   std::vector<ReturnRecord> list_returns_queue(ReturnStatus status, int limit) override;
   std::vector<RmaRecord> list_rmas() override;
   // From a cursor, a page at a time (reads only: the cursor lives in the read's transaction).
-  void for_each_rma(const std::function<bool(const RmaRecord&)>& visit) override;
-  void for_each_in_queue(ReturnStatus status, int limit,
-                         const std::function<bool(const ReturnRecord&)>& visit) override;
+  void for_each_rma_row(const std::function<bool(const RowView&)>& visit) override;
+  void for_each_in_queue_row(ReturnStatus status, int limit, const std::function<bool(const RowView&)>& visit) override;
   std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) override;
   std::vector<RefundRecord> list_refunds(const RefundFilter& filter) override;
 

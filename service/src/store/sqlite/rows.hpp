@@ -1,8 +1,10 @@
 #pragma once
 // Row readers, one per record, over the column lists of store/record_rows.hpp (derived from the records' field tables).
+#include <functional>
 #include <vector>
 
 #include "store/record_rows.hpp"
+#include "store/row_view.hpp"
 #include "store/sqlite/connection.hpp"
 
 namespace kestrix::sqlite {
@@ -18,6 +20,13 @@ std::vector<Record> read_all(Statement& st, Reader reader) {
   std::vector<Record> out;
   while (st.step()) out.push_back(reader(st));
   return out;
+}
+
+// Every row the statement gives, seen in place, until `visit` answers false.
+inline void each_row(Statement& st, const std::function<bool(const RowView&)>& visit) {
+  const RowViewOf<Statement> row(st);
+  while (st.step())
+    if (!visit(row)) return;
 }
 
 template <class Record, class Reader>

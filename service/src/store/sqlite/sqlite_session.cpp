@@ -114,9 +114,7 @@ std::vector<ReturnRecord> SqliteSession::list_returns(const ReturnFilter& f) {
 
 void SqliteSession::for_each_return_row(const ReturnFilter& f, const std::function<bool(const RowView&)>& visit) {
   auto st = list_query(f);
-  const RowViewOf<Statement> row(st);
-  while (st.step())
-    if (!visit(row)) return;
+  each_row(st, visit);
 }
 
 std::vector<ReturnRecord> SqliteSession::list_returns_before_receipt(int limit) {
@@ -153,11 +151,10 @@ std::vector<ReturnRecord> SqliteSession::list_returns_queue(ReturnStatus status,
   return read_all<ReturnRecord>(st, read_return);
 }
 
-void SqliteSession::for_each_in_queue(ReturnStatus status, int limit,
-                                      const std::function<bool(const ReturnRecord&)>& visit) {
+void SqliteSession::for_each_in_queue_row(ReturnStatus status, int limit,
+                                          const std::function<bool(const RowView&)>& visit) {
   auto st = queue_query(status, limit);
-  while (st.step())
-    if (!visit(read_return(st))) return;
+  each_row(st, visit);
 }
 
 Statement SqliteSession::rmas_query() {
@@ -169,10 +166,9 @@ std::vector<RmaRecord> SqliteSession::list_rmas() {
   return read_all<RmaRecord>(st, read_rma);
 }
 
-void SqliteSession::for_each_rma(const std::function<bool(const RmaRecord&)>& visit) {
+void SqliteSession::for_each_rma_row(const std::function<bool(const RowView&)>& visit) {
   auto st = rmas_query();
-  while (st.step())
-    if (!visit(read_rma(st))) return;
+  each_row(st, visit);
 }
 
 std::vector<InspectionRecord> SqliteSession::list_inspections(const InspectionFilter& f) {
