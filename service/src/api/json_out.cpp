@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
-#include <utility>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "domain/codes.hpp"
 #include "domain/record_fields.hpp"
