@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -101,6 +103,22 @@ TEST(JsonOut, RecordTextsEscapeWhatNeedsItAndCopyTheRest) {
   expect_json_text(json, "notes", *r.notes);
   expect_json_text(json, "customerName", *r.customer_name);
   expect_json_text(json, "rmaNumber", r.rma_number);
+}
+
+// A figure is shown to two decimals; one that is not a number (an average of nothing) is null,
+// never a member without a value.
+TEST(JsonOut, FiguresAreRoundedAndNeverLeftWithoutAValue) {
+  ReturnStats s;
+  s.avg_processing_days = 2.0 / 3.0;
+  EXPECT_NE(api::to_json(s).find("\"avgProcessingDays\":0.67"), std::string::npos) << api::to_json(s);
+  for (const double odd : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    s.avg_processing_days = odd;
+    const auto json = api::to_json(s);
+    rapidjson::Document doc;
+    doc.Parse(json.data(), json.size());
+    ASSERT_FALSE(doc.HasParseError()) << json;
+    EXPECT_TRUE(doc["avgProcessingDays"].IsNull()) << json;
+  }
 }
 
 TEST(JsonOut, RecordsEscapeEveryControlCharacter) {
