@@ -46,18 +46,20 @@ constexpr bool needs_escaping(const char* s, std::size_t n) {
   return false;
 }
 
+// A text known to need no escape, quoted.
+inline void append_plain(JsonBuffer& out, std::string_view s) {
+  char* p = out.Push(s.size() + 2);
+  p[0] = '"';
+  std::memcpy(p + 1, s.data(), s.size());
+  p[s.size() + 1] = '"';
+}
+
 // A JSON string of these bytes, quoted: copied whole when nothing in it needs an escape (most
 // texts of a record), else escaped byte by byte as RapidJSON's writer does: the short forms for
 // backspace, tab, newline, form feed and return, a four-digit escape in capitals for the other
 // control characters.
 inline void append_text(JsonBuffer& out, const char* s, std::size_t n) {
-  if (!needs_escaping(s, n)) {
-    char* p = out.Push(n + 2);
-    p[0] = '"';
-    std::memcpy(p + 1, s, n);
-    p[n + 1] = '"';
-    return;
-  }
+  if (!needs_escaping(s, n)) return append_plain(out, std::string_view(s, n));
   static constexpr char hex[] = "0123456789ABCDEF";
   char* p = out.Push(n * 6 + 2);
   char* const start = p;
@@ -96,17 +98,6 @@ class JsonWriter : public rapidjson::Writer<JsonBuffer> {
   bool Text(const char* s, std::size_t n) {
     Prefix(rapidjson::kStringType);
     append_text(*os_, s, n);
-    return EndValue(true);
-  }
-
-  // A text the caller knows needs no escaping (a member name from the field tables, an
-  // instant as the service formats it), copied without a look.
-  bool Plain(std::string_view s) {
-    Prefix(rapidjson::kStringType);
-    char* out = os_->Push(s.size() + 2);
-    out[0] = '"';
-    std::memcpy(out + 1, s.data(), s.size());
-    out[s.size() + 1] = '"';
     return EndValue(true);
   }
 
@@ -165,12 +156,7 @@ class ObjectWriter {
   }
   void text(std::string_view v) { append_text(out_, v.data(), v.size()); }
   // A text known to need no escape.
-  void plain_text(std::string_view v) {
-    char* p = out_.Push(v.size() + 2);
-    p[0] = '"';
-    std::memcpy(p + 1, v.data(), v.size());
-    p[v.size() + 1] = '"';
-  }
+  void plain_text(std::string_view v) { append_plain(out_, v); }
   // A number, or any value, already written out as JSON.
   void raw(std::string_view json) { std::memcpy(out_.Push(json.size()), json.data(), json.size()); }
   void integer(std::int64_t n) {

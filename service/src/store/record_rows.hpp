@@ -97,40 +97,31 @@ inline const std::string REFUND_SELECT = select_from<RefundRecord>();
 // A code column holds one of its table's names; anything else is a damaged row, never a default.
 template <codes::Coded Code, class Row>
 Code code_column(const Row& row, int col, std::string_view column) {
-  // Looked at where the row holds it, when the row can show it: a list reads three codes a row.
-  const auto text = [&] {
-    if constexpr (requires { row.text_view(col); })
-      return row.text_view(col);
-    else
-      return row.text(col);
-  }();
+  // Looked at where the row holds it: a list reads three codes a row.
+  const std::string_view text = row.text_view(col);
   if (auto code = codes::parse<Code>(text)) return *code;
   throw StoreError("unknown code in " + std::string(column) + ": " + std::string(text));
 }
 
-// One column of a row in the member's own type.
+// A column that is no text, in the member's own type.
 template <class T, class Row>
 T column_value(const Row& row, int col, std::string_view column) {
-  if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-    return row.optional_text(col);
-  } else if constexpr (record_sql::is_optional<T>::value) {
+  if constexpr (record_sql::is_optional<T>::value) {
     if (row.is_null(col)) return std::nullopt;
     return column_value<typename T::value_type>(row, col, column);
   } else if constexpr (codes::Coded<T>) {
     return code_column<T>(row, col, column);
   } else if constexpr (std::is_same_v<T, bool>) {
     return row.boolean(col);
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return row.text(col);
   } else {
     static_assert(std::is_same_v<T, std::int64_t>, "a column is a code, a flag, a text or a whole number");
     return row.integer(col);
   }
 }
 
-// A field's value as the row holds it, for writing it out without a record: texts stay views
-// into the row, every other kind is read as the record reader reads it (an unknown code is a
-// store error here too).
+// A field's value as the row holds it: texts stay views into the row (valid until it moves on),
+// every other kind is read in the member's type (an unknown code is a store error). An answer
+// is written straight from these; a record is made of them.
 template <class T, class Row>
 auto column_view(const Row& row, int col, std::string_view column) {
   if constexpr (std::is_same_v<T, std::string>)
@@ -141,41 +132,15 @@ auto column_view(const Row& row, int col, std::string_view column) {
     return column_value<T>(row, col, column);
 }
 
-// Sets a member from its column. A text is copied from where the row holds it when the row can
-// show it in place, without a string made in between.
-template <class T, class Row>
-void assign_column(const Row& row, int col, std::string_view column, T& member) {
-  if constexpr (std::is_same_v<T, std::string> && requires { row.text_view(col); }) {
-    member.assign(row.text_view(col));
-  } else if constexpr (std::is_same_v<T, std::optional<std::string>> && requires { row.optional_text_view(col); }) {
-    if (auto text = row.optional_text_view(col)) {
-      if (member)
-        member->assign(*text);
-      else
-        member.emplace(*text);
-    } else {
-      member.reset();
-    }
-  } else {
-    member = column_value<T>(row, col, column);
-  }
-}
-
-// Every member of `r` from a row whose columns are in column_list's order.
-template <class Record, class Row>
-void from_row_into(const Row& row, Record& r) {
-  int col = 0;
-  fields::for_each<Record>([&](const auto& f) {
-    using T = typename std::remove_cvref_t<decltype(f)>::value_type;
-    assign_column<T>(row, col++, f.column, r.*f.member);
-  });
-}
-
 // The record from a row whose columns are in column_list's order.
 template <class Record, class Row>
 Record from_row(const Row& row) {
   Record r;
-  from_row_into(row, r);
+  int col = 0;
+  fields::for_each<Record>([&](const auto& f) {
+    using T = typename std::remove_cvref_t<decltype(f)>::value_type;
+    r.*f.member = T(column_view<T>(row, col++, f.column));
+  });
   return r;
 }
 

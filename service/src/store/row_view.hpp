@@ -30,14 +30,7 @@ class RowViewOf final : public RowView {
   std::int64_t integer(int col) const override { return row_.integer(col); }
   bool boolean(int col) const override { return row_.boolean(col); }
   std::string_view text_view(int col) const override { return row_.text_view(col); }
-  std::optional<std::string_view> optional_text_view(int col) const override {
-    if constexpr (requires { row_.optional_text_view(col); }) {
-      return row_.optional_text_view(col);
-    } else {
-      if (row_.is_null(col)) return std::nullopt;
-      return row_.text_view(col);
-    }
-  }
+  std::optional<std::string_view> optional_text_view(int col) const override { return row_.optional_text_view(col); }
 
  private:
   const Row& row_;

@@ -71,6 +71,10 @@ struct Row {
   int index;
   std::string text(int col) const { return rows.text(index, col); }
   std::string_view text_view(int col) const { return rows.text_view(index, col); }
+  std::optional<std::string_view> optional_text_view(int col) const {
+    if (is_null(col)) return std::nullopt;
+    return text_view(col);
+  }
   std::int64_t integer(int col) const { return rows.integer(index, col); }
   bool boolean(int col) const { return rows.boolean(index, col); }
   bool is_null(int col) const { return rows.is_null(index, col); }
