@@ -117,28 +117,23 @@ void write_entry(JsonWriter& w, const AuditRow& a) {
   w.EndObject();
 }
 
-std::string entries_json(const std::vector<AuditRow>& entries) {
-  JsonBuffer buf;
-  JsonWriter w(buf);
-  w.StartArray();
-  for (const auto& a : entries) write_entry(w, a);
-  w.EndArray();
-  return {buf.GetString(), buf.GetSize()};
-}
-
 }  // namespace
 
+// Entries are written out as they are read, each as soon as its row is: a history of any length,
+// old entries with their bodies as sent included, passes through a few rows of memory.
 void add_history_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/returns/{}/history", [&wf](const http::Call& call) {
     only_params(call, {});
     const auto id = key_as_id(call.params[0]);
     if (!id) throw http::InputError("The return id must be a whole number");
-    std::optional<std::vector<AuditRow>> entries;
-    wf.read(call.now, [&](StoreSession& s) {
-      if (s.find_return_by_id(*id)) entries = s.audit_of_return(*id);
+    bool found = false;
+    wf.read(call.now, [&](StoreSession& s) { found = s.find_return_by_id(*id).has_value(); });
+    if (!found) return error_reply(not_found("Return " + call.params[0] + " not found"));
+    return array_stream_reply(wf, call, [id = *id](StoreSession& s, JsonArrayStream& array) {
+      s.for_each_audit_entry(id, [&array](const AuditRow& a) {
+        return array.add([&a](JsonWriter& w) { write_entry(w, a); });
+      });
     });
-    if (!entries) return error_reply(not_found("Return " + call.params[0] + " not found"));
-    return http::Reply{200, entries_json(*entries)};
   });
 }
 
