@@ -4,10 +4,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <ranges>
 
 namespace kestrix::api {
 
@@ -228,10 +228,11 @@ void write_value(rapidjson::Writer<rapidjson::StringBuffer>& w, const rapidjson:
 std::string Body::as_read() const {
   rapidjson::StringBuffer buf;
   rapidjson::Writer<rapidjson::StringBuffer> w(buf);
-  w.StartObject();
   // In the body's order, whatever order the fields were read in.
-  for (rapidjson::SizeType at = 0; at < doc_.MemberCount(); ++at) {
-    if (std::ranges::find(read_, at) == read_.end()) continue;
+  auto in_order = read_;
+  std::ranges::sort(in_order);
+  w.StartObject();
+  for (const auto at : in_order) {
     const auto& m = doc_.MemberBegin()[at];
     w.Key(m.name.GetString(), m.name.GetStringLength());
     write_value(w, m.value);

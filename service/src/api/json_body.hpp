@@ -71,8 +71,9 @@ class Body {
   Text optional_choice(const char* name, std::span<const std::string_view> table) const;
 
   // The fields read so far, as one compact JSON object in the body's order: what the audit
-  // trail keeps of a request. Whitespace, escapes, repeated names and the digits of a number
-  // spelled long never reach it, so an entry is bounded by the fields' own limits.
+  // trail keeps of a request. The body's whitespace, its needless escapes, its repeated names and
+  // the digits of a number spelled long never reach it, so an entry is bounded by the fields' own
+  // limits.
   std::string as_read() const;
 
  private:
