@@ -95,13 +95,19 @@ async function readsStayWithinBound(t, name, service, fill) {
   assert.ok(grewMb < READS_GROWTH_BOUND_MB, `${CONCURRENT_READS} history reads grew the service by ${grewMb.toFixed(1)} MB`);
 }
 
+// A sanitizer build keeps freed memory in quarantine and shadows every byte: its resident size
+// measures the sanitizer, so those passes leave this test to the plain passes.
+const memoryMeasuresTheSanitizer = process.env.KESTRIX_SANITIZER
+  ? 'a sanitizer build holds freed memory back; the plain passes measure the service'
+  : false;
+
 // Each case on a service of its own: memory an earlier case left to the allocator would hide
 // what the next one's reads take.
-test('concurrent reads of a long padded history keep the service within a few megabytes', async (t) => {
+test('concurrent reads of a long padded history keep the service within a few megabytes', { skip: memoryMeasuresTheSanitizer }, async (t) => {
   const cases = [
     ['padded requests', async (service, api, ret) => {
-      for (let i = 0; i < PADDED_ENTRIES; i += 8) {
-        await Promise.all(Array.from({ length: 8 }, (_, k) =>
+      for (let i = 0; i < PADDED_ENTRIES; i += 4) {
+        await Promise.all(Array.from({ length: 4 }, (_, k) =>
           expectStatus(api.put(`/returns/${ret.id}`, undefined, { rawBody: padded(JSON.stringify({ notes: `padded ${i + k}` })) }), 200)));
       }
     }],
