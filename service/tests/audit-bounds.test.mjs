@@ -86,9 +86,11 @@ async function readsStayWithinBound(t, name, service, fill) {
   const fileMapped = memoryKb(pid, 'RssFile') - fileBefore;
   for (const res of answers) {
     assert.equal(res.status, 200, res.text);
-    assert.equal(res.json.length, 1 + PADDED_ENTRIES);
-    assert.deepEqual(res.json.at(-1).details, { changed: 'notes' });
+    assert.deepEqual(res.json, answers[0].json);
   }
+  const entries = answers[0].json;
+  assert.deepEqual(entries.map((e) => e.action), ['return.create', ...Array(PADDED_ENTRIES).fill('return.update')]);
+  assert.deepEqual(entries.slice(1).map((e) => e.details), Array(PADDED_ENTRIES).fill({ changed: 'notes' }));
   const grewMb = (peak - before - fileMapped) / 1024;
   t.diagnostic(`${name}: resident ${(before / 1024).toFixed(1)} MB before the reads, peak ${(peak / 1024).toFixed(1)} MB, ` +
     `of which ${(fileMapped / 1024).toFixed(1)} MB the database file mapped by the reads`);
