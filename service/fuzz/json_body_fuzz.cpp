@@ -52,6 +52,7 @@ void read_fields(std::string_view text) {
       try { (void)b.key(name); } catch (const InputError&) {}
     }
     try { b.only({"a", "b"}); } catch (const InputError&) {}
+    (void)b.as_read();
   } catch (const InputError&) {
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "api/json_body.hpp"
 
 namespace kestrix::api {
@@ -66,6 +68,30 @@ TEST(Body, LengthsCountCharactersNotBytes) {
   EXPECT_EQ(code_points("über€"), 5u);
   Body b(R"({"n":"ééé"})");
   EXPECT_EQ(b.text("n", 3), "ééé");
+}
+
+// What the audit trail keeps: the fields read, in the body's order, each as first named, with
+// nothing of how the body was spelled.
+TEST(Body, AsReadKeepsTheFieldsReadCompactly) {
+  struct Case {
+    const char* body;
+    std::vector<const char*> read;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {R"({ "b" : "x" ,  "a" :  2 })", {"a", "b"}, R"({"b":"x","a":2})"},
+      {R"({"a":"A\/1","unread":"y"})", {"a"}, R"({"a":"A/1"})"},
+      {R"({"a":"first","a":"second","a":"third"})", {"a"}, R"({"a":"first"})"},
+      {R"({"days":12.000000,"price":12.50,"n":-0.0})", {"days", "price", "n"}, R"({"days":12,"price":12.5,"n":0})"},
+      {R"({"notes":null,"flag":false})", {"notes", "flag"}, R"({"notes":null,"flag":false})"},
+      {R"({"a":1})", {"missing"}, "{}"},
+  };
+  for (const auto& c : cases) {
+    Body b(c.body);
+    for (const char* name : c.read) (void)b.present(name);
+    EXPECT_EQ(b.as_read(), c.kept) << c.body;
+  }
+  EXPECT_EQ(Body("", true).as_read(), "{}");
 }
 
 }  // namespace kestrix::api

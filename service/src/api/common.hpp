@@ -35,9 +35,12 @@ std::optional<Code> code_param(const http::Call& call, const char* name) {
   throw http::InputError(std::string(name) + " must be one of: " + codes::listed<Code>());
 }
 
-inline ActionContext action_context(const http::Call& call) {
-  return {call.now, std::string(call.body), call.caller};
+// What the action's audit entry keeps of the request: the fields `body` read, never its bytes.
+inline ActionContext action_context(const http::Call& call, const Body& body) {
+  return {call.now, body.as_read(), call.caller};
 }
+// A request whose body nothing reads leaves none in the audit trail.
+inline ActionContext action_context(const http::Call& call) { return {call.now, {}, call.caller}; }
 
 inline http::Reply error_reply(const Error& e) { return {http::status_for(e.kind), http::error_body(e.message)}; }
 
@@ -72,20 +75,30 @@ http::Reply list_reply(Workflow& workflow, const http::Call& call, std::size_t e
   return {200, std::move(body)};
 }
 
+// Answers a JSON array of no fixed length, written out while it is read: `fill(session, array)`
+// adds its elements (see JsonArrayStream). Runs later, on the body's own thread: it must own
+// everything it uses.
+template <class Fill>
+http::Reply array_stream_reply(Workflow& workflow, const http::Call& call, Fill fill) {
+  http::Reply out;
+  out.stream = [&workflow, now = call.now, fill = std::move(fill)](http::BodySink& sink) {
+    workflow.read(now, [&](StoreSession& s) {
+      JsonArrayStream array(sink);
+      fill(s, array);
+      array.finish();
+    });
+  };
+  return out;
+}
+
 // Answers a list of no fixed length, written out while it is read (see JsonArrayStream).
 // `each(session, add)` calls `add(row)` for every row of a `Record` in order and stops when it
 // answers false. Runs later, on the body's own thread: it must own everything it uses.
 template <class Record, class Each>
 http::Reply stream_reply(Workflow& workflow, const http::Call& call, Each each) {
-  http::Reply out;
-  out.stream = [&workflow, now = call.now, each = std::move(each)](http::BodySink& sink) {
-    workflow.read(now, [&](StoreSession& s) {
-      JsonArrayStream array(sink);
-      each(s, [&array](const RowView& row) { return array.template add_row<Record>(row); });
-      array.finish();
-    });
-  };
-  return out;
+  return array_stream_reply(workflow, call, [each = std::move(each)](StoreSession& s, JsonArrayStream& array) {
+    each(s, [&array](const RowView& row) { return array.template add_row<Record>(row); });
+  });
 }
 
 template <class T>

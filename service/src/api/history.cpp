@@ -117,28 +117,48 @@ void write_entry(JsonWriter& w, const AuditRow& a) {
   w.EndObject();
 }
 
-std::string entries_json(const std::vector<AuditRow>& entries) {
-  JsonBuffer buf;
-  JsonWriter w(buf);
-  w.StartArray();
-  for (const auto& a : entries) write_entry(w, a);
-  w.EndArray();
-  return {buf.GetString(), buf.GetSize()};
-}
+// Histories up to this many entries are answered whole, as they are read; a longer one is
+// streamed. A desk's history holds a handful, and answering it whole keeps it off the few
+// threads that write streamed answers.
+constexpr std::size_t WHOLE_HISTORY_ENTRIES = 100;
 
 }  // namespace
 
+// Entries are written as they are read, each as soon as its row is: a history of any length, old
+// entries with their bodies as sent included, passes through a few rows of memory.
 void add_history_routes(http::Router& router, Workflow& wf) {
   router.add("GET", "/ravix/returns/{}/history", [&wf](const http::Call& call) {
     only_params(call, {});
     const auto id = key_as_id(call.params[0]);
     if (!id) throw http::InputError("The return id must be a whole number");
-    std::optional<std::vector<AuditRow>> entries;
+    bool found = false, longer = false;
+    JsonBuffer buf;
+    JsonWriter w(buf);
+    w.StartArray();
     wf.read(call.now, [&](StoreSession& s) {
-      if (s.find_return_by_id(*id)) entries = s.audit_of_return(*id);
+      found = s.find_return_by_id(*id).has_value();
+      if (!found) return;
+      std::size_t written = 0;
+      s.for_each_audit_entry(*id, [&](const AuditRow& a) {
+        if (written == WHOLE_HISTORY_ENTRIES) {
+          longer = true;
+          return false;
+        }
+        write_entry(w, a);
+        ++written;
+        return true;
+      });
     });
-    if (!entries) return error_reply(not_found("Return " + call.params[0] + " not found"));
-    return http::Reply{200, entries_json(*entries)};
+    if (!found) return error_reply(not_found("Return " + call.params[0] + " not found"));
+    if (!longer) {
+      w.EndArray();
+      return http::Reply{200, {buf.GetString(), buf.GetSize()}};
+    }
+    return array_stream_reply(wf, call, [id = *id](StoreSession& s, JsonArrayStream& array) {
+      s.for_each_audit_entry(id, [&array](const AuditRow& a) {
+        return array.add([&a](JsonWriter& w) { write_entry(w, a); });
+      });
+    });
   });
 }
 

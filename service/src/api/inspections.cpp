@@ -20,12 +20,14 @@ void add_inspection_routes(http::Router& router, Workflow& wf) {
     return record_reply(wf, call, "Inspection", [](StoreSession& s, const std::string& key) { return s.find_inspection(key); });
   });
   router.add("POST", "/ravix/inspections", [&wf](const http::Call& call) {
-    const auto in = read_for_return<InspectionRecord>(Body(call.body), fields::Step::Make);
-    return reply(wf.inspect(in, action_context(call)), 201);
+    const Body b(call.body);
+    const auto in = read_for_return<InspectionRecord>(b, fields::Step::Make);
+    return reply(wf.inspect(in, action_context(call, b)), 201);
   });
   router.add("POST", "/ravix/inspections/quick", [&wf](const http::Call& call) {
-    const auto in = Workflow::quick_inspection(read_for_return<InspectionRecord>(Body(call.body), fields::Step::Quick));
-    return reply(wf.inspect(in, action_context(call)), 201);
+    const Body b(call.body);
+    const auto in = Workflow::quick_inspection(read_for_return<InspectionRecord>(b, fields::Step::Quick));
+    return reply(wf.inspect(in, action_context(call, b)), 201);
   });
 }
 

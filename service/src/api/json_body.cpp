@@ -1,7 +1,10 @@
 #include "api/json_body.hpp"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -100,7 +103,15 @@ Text Body::optional_choice(const char* name, std::span<const std::string_view> t
   throw InputError(std::string(name) + " must be one of: " + listed);
 }
 
-bool Body::present(const char* name) const { return doc_.FindMember(name) != doc_.MemberEnd(); }
+rapidjson::Value::ConstMemberIterator Body::find(const char* name) const {
+  const auto it = doc_.FindMember(name);
+  if (it == doc_.MemberEnd()) return it;
+  const auto at = static_cast<rapidjson::SizeType>(it - doc_.MemberBegin());
+  if (std::ranges::find(read_, at) == read_.end()) read_.push_back(at);
+  return it;
+}
+
+bool Body::present(const char* name) const { return find(name) != doc_.MemberEnd(); }
 
 std::optional<Text> Body::change_text(const char* name, std::size_t limit) const {
   if (!present(name)) return std::nullopt;
@@ -113,7 +124,7 @@ std::optional<Text> Body::change_email(const char* name) const {
 }
 
 const rapidjson::Value* Body::field(const char* name) const {
-  auto it = doc_.FindMember(name);
+  auto it = find(name);
   if (it == doc_.MemberEnd() || it->value.IsNull()) return nullptr;
   return &it->value;
 }
@@ -194,6 +205,40 @@ std::string Body::key(const char* name) const {
   if (v->IsString() && v->GetStringLength() > 0 && v->GetStringLength() <= SHORT_TEXT_LIMIT)
     return {v->GetString(), v->GetStringLength()};
   throw InputError(std::string(name) + " must be the id of a return");
+}
+
+namespace {
+
+// A whole number read as a double ("12.000") goes back to its short form.
+constexpr double WHOLE_AS_INTEGER = 9007199254740992.0;  // 2^53: every integer below is exact
+
+void write_value(rapidjson::Writer<rapidjson::StringBuffer>& w, const rapidjson::Value& v) {
+  if (v.IsDouble()) {
+    const double d = v.GetDouble();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < WHOLE_AS_INTEGER) {
+      w.Int64(static_cast<std::int64_t>(d));
+      return;
+    }
+  }
+  v.Accept(w);
+}
+
+}  // namespace
+
+std::string Body::as_read() const {
+  rapidjson::StringBuffer buf;
+  rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+  // In the body's order, whatever order the fields were read in.
+  auto in_order = read_;
+  std::ranges::sort(in_order);
+  w.StartObject();
+  for (const auto at : in_order) {
+    const auto& m = doc_.MemberBegin()[at];
+    w.Key(m.name.GetString(), m.name.GetStringLength());
+    write_value(w, m.value);
+  }
+  w.EndObject();
+  return {buf.GetString(), buf.GetSize()};
 }
 
 }  // namespace kestrix::api

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/codes.hpp"
 #include "domain/field_table.hpp"
@@ -69,9 +70,18 @@ class Body {
   // A text from a fixed list, kept as text.
   Text optional_choice(const char* name, std::span<const std::string_view> table) const;
 
+  // The fields read so far, as one compact JSON object in the body's order: what the audit
+  // trail keeps of a request. The body's whitespace, its needless escapes, its repeated names and
+  // the digits of a number spelled long never reach it, so an entry is bounded by the fields' own
+  // limits.
+  std::string as_read() const;
+
  private:
+  // The body's member named `name` (its first, as every reader takes), noted as read.
+  rapidjson::Value::ConstMemberIterator find(const char* name) const;
   const rapidjson::Value* field(const char* name) const;
   rapidjson::Document doc_;
+  mutable std::vector<rapidjson::SizeType> read_;  // members' positions in the body
 };
 
 bool is_email(std::string_view text);

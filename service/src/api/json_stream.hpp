@@ -13,7 +13,13 @@ class JsonArrayStream {
   // A row of the record's column list. False once the client has gone: the caller stops reading.
   template <class Record>
   bool add_row(const RowView& row) {
-    write_row<Record>(writer_, row);
+    return add([&row](JsonWriter& w) { write_row<Record>(w, row); });
+  }
+
+  // An element that `write(writer)` writes whole; false once the client has gone.
+  template <class Write>
+  bool add(Write&& write) {
+    write(writer_);
     return buffer_.GetSize() < BLOCK || flush();
   }
 

@@ -29,20 +29,21 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
   });
   router.add("POST", "/ravix/refunds", [&wf](const http::Call& call) {
     // The other two ways of deciding are turned away before any amount is looked at.
+    const Body b(call.body);
     const auto in = read_for_return<RefundRecord>(
-        Body(call.body), fields::Step::Make, {}, [](std::string_view name, const RefundRecord& f) {
+        b, fields::Step::Make, {}, [](std::string_view name, const RefundRecord& f) {
           if (name != "refundType") return;
           if (f.refund_type == RefundType::Full) throw http::InputError("refundType FULL is approved through /refunds/full");
           if (f.refund_type == RefundType::None) throw http::InputError("refundType NONE is recorded through /refunds/deny");
         });
-    return reply(wf.approve(in, action_context(call)), 201);
+    return reply(wf.approve(in, action_context(call, b)), 201);
   });
   router.add("POST", "/ravix/refunds/full", [&wf](const http::Call& call) {
     Body b(call.body);
     auto approval = read_for_return<RefundRecord>(b, fields::Step::Quick, {"includeShipping"});
     FullRefundApproval in{std::move(approval.return_key), std::move(approval.given), false};
     in.include_shipping = b.optional_flag("includeShipping").value_or(false);
-    return reply(wf.approve_full(in, action_context(call)), 201);
+    return reply(wf.approve_full(in, action_context(call, b)), 201);
   });
   router.add("POST", "/ravix/refunds/deny", [&wf](const http::Call& call) {
     Body b(call.body);
@@ -50,7 +51,7 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
     RefundDenial in;
     in.return_key = b.key("returnId");
     in.reason = b.text("reason", NOTES_LIMIT);
-    return reply(wf.deny(in, action_context(call)), 201);
+    return reply(wf.deny(in, action_context(call, b)), 201);
   });
   router.add("POST", "/ravix/refunds/{}/process", [&wf](const http::Call& call) {
     Body b(call.body);
@@ -58,7 +59,7 @@ void add_refund_routes(http::Router& router, Workflow& wf) {
     Payment in;
     in.given = read_record<RefundRecord>(b, fields::Step::Pay);
     in.notes = b.optional_text("notes", NOTES_LIMIT);
-    return reply(wf.process(call.params[0], in, action_context(call)), 200);
+    return reply(wf.process(call.params[0], in, action_context(call, b)), 200);
   });
 }
 

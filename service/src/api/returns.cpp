@@ -11,16 +11,14 @@ constexpr int SEARCH_RESULTS = 100;
 // The store's way of saying "no limit".
 constexpr int WHOLE_QUEUE = 0;
 
-NewReturn read_new_return(const http::Call& call) {
-  Body b(call.body);
+NewReturn read_new_return(const Body& b) {
   only_fields<ReturnRecord>(b, fields::Step::Make);
   return read_record<ReturnRecord>(b, fields::Step::Make);
 }
 
 // Only the fields the return's table marks for editing; a status, an amount or a date never can
 // be set directly, and a status only to one of the final steps.
-ReturnChanges read_return_changes(const http::Call& call) {
-  Body b(call.body);
+ReturnChanges read_return_changes(const Body& b) {
   only_fields<ReturnRecord>(b, fields::Step::Edit, {}, " cannot be changed");
   auto changes = read_changes<ReturnRecord>(b);
   if (changes.gives(&ReturnRecord::status) &&
@@ -90,10 +88,14 @@ void add_return_routes(http::Router& router, Workflow& wf) {
     return record_reply(wf, call, "Return", [](StoreSession& s, const std::string& key) { return s.find_return(key); });
   });
   router.add("POST", "/ravix/returns", [&wf](const http::Call& call) {
-    return reply(wf.create_return(read_new_return(call), action_context(call)), 201);
+    const Body b(call.body);
+    const auto in = read_new_return(b);
+    return reply(wf.create_return(in, action_context(call, b)), 201);
   });
   router.add("PUT", "/ravix/returns/{}", [&wf](const http::Call& call) {
-    return reply(wf.update_return(call.params[0], read_return_changes(call), action_context(call)));
+    const Body b(call.body);
+    const auto in = read_return_changes(b);
+    return reply(wf.update_return(call.params[0], in, action_context(call, b)));
   });
   router.add("DELETE", "/ravix/returns/{}", [&wf](const http::Call& call) {
     return reply(wf.delete_return(call.params[0], action_context(call)));

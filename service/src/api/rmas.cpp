@@ -17,8 +17,9 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
     return record_reply(wf, call, "RMA", [](StoreSession& s, const std::string& key) { return s.find_rma(key); });
   });
   router.add("POST", "/ravix/rmas", [&wf](const http::Call& call) {
-    const auto in = read_for_return<RmaRecord>(Body(call.body), fields::Step::Make);
-    return reply(wf.issue_rma(in, action_context(call)), 201);
+    const Body b(call.body);
+    const auto in = read_for_return<RmaRecord>(b, fields::Step::Make);
+    return reply(wf.issue_rma(in, action_context(call, b)), 201);
   });
   router.add("POST", "/ravix/rmas/{}/validate", [&wf](const http::Call& call) {
     return reply(wf.validate(call.params[0], call.now));
@@ -27,17 +28,19 @@ void add_rma_routes(http::Router& router, Workflow& wf) {
     Body b(call.body);
     only_fields<RmaRecord>(b, fields::Step::Receive);
     const Receipt in = read_record<RmaRecord>(b, fields::Step::Receive);
-    return reply(wf.receive(call.params[0], in, action_context(call)));
+    return reply(wf.receive(call.params[0], in, action_context(call, b)));
   });
   router.add("POST", "/ravix/rmas/{}/cancel", [&wf](const http::Call& call) {
     Body b(call.body);
     b.only({"reason"});
-    return reply(wf.cancel(call.params[0], b.text("reason", NOTES_LIMIT), action_context(call)));
+    const auto reason = b.text("reason", NOTES_LIMIT);  // read before the audit takes what was read
+    return reply(wf.cancel(call.params[0], reason, action_context(call, b)));
   });
   router.add("POST", "/ravix/rmas/{}/extend", [&wf](const http::Call& call) {
     Body b(call.body);
     b.only({"days"});
-    return reply(wf.extend(call.params[0], b.integer("days", 1, 365), action_context(call)));
+    const int days = b.integer("days", 1, 365);
+    return reply(wf.extend(call.params[0], days, action_context(call, b)));
   });
 }
 

@@ -57,7 +57,7 @@ struct RmaValidation {
 // When the action happens, what the request said and from whom, for the audit trail.
 struct ActionContext {
   Millis now = 0;
-  std::string body;
+  std::string body;  // the request's fields as read, compact JSON: bounded by the fields' limits
   Caller caller = {};
 };
 

@@ -20,7 +20,9 @@ struct AuditRow {
   std::string action;
   std::string actor;
   std::optional<std::string> desk;
-  std::optional<std::string> body;  // the request as sent; read for a few fields only
+  // The request's fields as the service read them, compact JSON (entries written before hold the
+  // body as sent, whitespace and all); read for a few fields only.
+  std::optional<std::string> body;
   std::optional<Id> rma_id;
   std::optional<Id> inspection_id;
   std::optional<Grade> grade;

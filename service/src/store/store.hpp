@@ -99,8 +99,10 @@ class StoreSession {
   virtual std::vector<InspectionRecord> list_inspections(const InspectionFilter& filter) = 0;
   virtual std::vector<RefundRecord> list_refunds(const RefundFilter& filter) = 0;
 
-  // The return's audit entries, oldest first.
-  virtual std::vector<AuditRow> audit_of_return(Id return_id) = 0;
+  // The return's audit entries, oldest first, read as they are visited (from a cursor where the
+  // database has one): a history of any length costs a few entries of memory. `visit` answers
+  // false to stop early.
+  virtual void for_each_audit_entry(Id return_id, const std::function<bool(const AuditRow&)>& visit) = 0;
   // Refunds processed in [from, until), in processing order, read as they are visited (from a
   // cursor where the database has one): `visit` answers false to stop early.
   virtual void for_each_processed_refund(Millis from, Millis until,

@@ -5,12 +5,12 @@
 
 namespace kestrix::postgres {
 
-std::vector<AuditRow> PgSession::audit_of_return(Id return_id) {
-  const auto rows = db_.query(KESTRIX_AUDIT_OF_RETURN_SQL("$1"), return_id);
-  std::vector<AuditRow> out;
-  out.reserve(static_cast<std::size_t>(rows.size()));
-  for (int i = 0; i < rows.size(); ++i) out.push_back(audit_row_from(Row{rows, i}));
-  return out;
+// Entries written before the audit kept requests as read hold their bodies as sent, up to the
+// largest body a request may have each: their pages are short, so a page of them stays small.
+void PgSession::for_each_audit_entry(Id return_id, const std::function<bool(const AuditRow&)>& visit) {
+  static constexpr int AUDIT_PAGE_ROWS = 32;
+  in_pages(db_, KESTRIX_AUDIT_OF_RETURN_SQL("$1"), {param(return_id)},
+           [&](const Row& row) { return visit(audit_row_from(row)); }, AUDIT_PAGE_ROWS);
 }
 
 // A cursor of the read's transaction, a page at a time: a year of refunds costs one page of

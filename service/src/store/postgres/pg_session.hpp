@@ -32,7 +32,7 @@ class PgSession final : public StoreSession {
   std::vector<RefundRecord> list_refunds(const RefundFilter& filter) override;
 
   // The history and the export (from a cursor): in pg_history.cpp.
-  std::vector<AuditRow> audit_of_return(Id return_id) override;
+  void for_each_audit_entry(Id return_id, const std::function<bool(const AuditRow&)>& visit) override;
   void for_each_processed_refund(Millis from, Millis until,
                                  const std::function<bool(const ProcessedRefundRow&)>& visit) override;
   ReturnStats return_stats(Millis day_start) override;

@@ -29,7 +29,7 @@ class SqliteSession final : public StoreSession {
   std::vector<RefundRecord> list_refunds(const RefundFilter& filter) override;
 
   // The history and the export: in sqlite_history.cpp.
-  std::vector<AuditRow> audit_of_return(Id return_id) override;
+  void for_each_audit_entry(Id return_id, const std::function<bool(const AuditRow&)>& visit) override;
   void for_each_processed_refund(Millis from, Millis until,
                                  const std::function<bool(const ProcessedRefundRow&)>& visit) override;
   ReturnStats return_stats(Millis day_start) override;
