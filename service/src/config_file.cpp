@@ -4,7 +4,7 @@
 #include <cstring>
 #include <cstdio>
 
-#include "options.hpp"
+#include "option_table.hpp"
 
 namespace kestrix {
 
@@ -46,10 +46,12 @@ ConfigArguments config_arguments(std::string_view text, const std::string& file_
     const std::string value(trim(line.substr(equals + 1)));
     if (!is_setting_name(name))
       return out.error = where + ": \"" + name + "\" is not a setting name (long options without the dashes)", out;
-    if (name == "config" || name == "help" || name == "version")
+    // An unknown name is left to the parser, which refuses it as the command line would.
+    const OptionRow* row = find_option(Command::Serve, "--" + name);
+    if (row && row->place != Place::AlsoFile)
       return out.error = where + ": " + name + " is not a setting; it works on the command line only", out;
 
-    if (option_is_flag("--" + name)) {
+    if (row && row->kind == ValueKind::Flag) {
       if (value == "true") {
         out.args.push_back("--" + name);
         out.where.push_back(where);
