@@ -14,19 +14,6 @@ namespace {
 // database and the certificate and key systemd hands over.
 const std::set<std::string, std::less<>> SET_BY_THE_PACKAGE = {"db", "tls-cert", "tls-key"};
 
-std::string_view trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool is_setting_name(std::string_view name) {
-  if (name.empty()) return false;
-  for (const char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> service_conf_problems(std::string_view text) {
@@ -35,15 +22,15 @@ std::vector<std::string> service_conf_problems(std::string_view text) {
   std::size_t number = 0;
   for (std::string_view rest = text; !rest.empty();) {
     const auto end = rest.find('\n');
-    std::string_view line = trim(rest.substr(0, end));
+    std::string_view line = trim_blanks(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     const std::string at = "line " + std::to_string(++number) + ": ";
     const bool commented = !line.empty() && line.front() == '#';
-    if (commented) line = trim(line.substr(1));
+    if (commented) line = trim_blanks(line.substr(1));
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string name(trim(line.substr(0, equals)));
-    const std::string_view value = trim(line.substr(equals + 1));
+    const std::string name(trim_blanks(line.substr(0, equals)));
+    const std::string_view value = trim_blanks(line.substr(equals + 1));
     // Prose in a comment may hold an '='; only a setting's name before it makes a setting line.
     if (!is_setting_name(name)) continue;
     const OptionRow* row = find_option(Command::Serve, "--" + name);
