@@ -1,5 +1,7 @@
 #include "option_docs.hpp"
 
+#include <cstdio>
+
 #include "option_table.hpp"
 
 namespace kestrix {
@@ -24,6 +26,15 @@ std::string roff_text(std::string_view text) {
       out += "\\-";
     } else if (c == '\n') {
       out += ' ';
+    } else if (static_cast<unsigned char>(c) >= 0xC0) {
+      // A character beyond ASCII as roff's own escape, so that the page reads without a
+      // converter of encodings in front of the formatter.
+      const int extra = static_cast<unsigned char>(c) >= 0xF0 ? 3 : static_cast<unsigned char>(c) >= 0xE0 ? 2 : 1;
+      unsigned code = static_cast<unsigned char>(c) & (0x3F >> extra);
+      for (int k = 0; k < extra && i + 1 < text.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F);
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "\\[u%04X]", code);
+      out += escape;
     } else {
       out += c;
     }
