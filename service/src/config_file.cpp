@@ -4,13 +4,11 @@
 #include <cstring>
 #include <cstdio>
 
-#include "options.hpp"
+#include "option_table.hpp"
 
 namespace kestrix {
 
-namespace {
-
-std::string_view trim(std::string_view s) {
+std::string_view trim_blanks(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
@@ -24,8 +22,6 @@ bool is_setting_name(std::string_view name) {
   return true;
 }
 
-}  // namespace
-
 ConfigArguments config_arguments(std::string_view text, const std::string& file_name) {
   ConfigArguments out;
   std::size_t line_number = 0;
@@ -35,21 +31,23 @@ ConfigArguments config_arguments(std::string_view text, const std::string& file_
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     ++line_number;
     const std::string where = file_name + ":" + std::to_string(line_number);
-    const std::string_view line = trim(raw);
+    const std::string_view line = trim_blanks(raw);
     // Only whole-line comments: a value (a database URL's password, say) may hold a '#'.
     if (line.empty() || line.front() == '#') continue;
 
     const auto equals = line.find('=');
     // The line itself is not repeated in messages: it may carry a password.
     if (equals == std::string_view::npos) return out.error = where + ": expected name = value", out;
-    const std::string name(trim(line.substr(0, equals)));
-    const std::string value(trim(line.substr(equals + 1)));
+    const std::string name(trim_blanks(line.substr(0, equals)));
+    const std::string value(trim_blanks(line.substr(equals + 1)));
     if (!is_setting_name(name))
       return out.error = where + ": \"" + name + "\" is not a setting name (long options without the dashes)", out;
-    if (name == "config" || name == "help" || name == "version")
+    // An unknown name is left to the parser, which refuses it as the command line would.
+    const OptionRow* row = find_option(Command::Serve, "--" + name);
+    if (row && row->place != Place::AlsoFile)
       return out.error = where + ": " + name + " is not a setting; it works on the command line only", out;
 
-    if (option_is_flag("--" + name)) {
+    if (row && row->kind == ValueKind::Flag) {
       if (value == "true") {
         out.args.push_back("--" + name);
         out.where.push_back(where);

@@ -14,6 +14,11 @@ struct ConfigArguments {
   std::string error;               // empty when the file is usable; names the file and the line
 };
 
+// `s` without the spaces, tabs and carriage returns at either end.
+std::string_view trim_blanks(std::string_view s);
+// A setting's name as the file writes it: a long option's name without its dashes.
+bool is_setting_name(std::string_view name);
+
 // `text` is the file's content; `file_name` only goes into the places and messages.
 ConfigArguments config_arguments(std::string_view text, const std::string& file_name);
 

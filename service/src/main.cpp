@@ -16,6 +16,7 @@
 #include "ops/json_log.hpp"
 #include "ops/metered_store.hpp"
 #include "ops/metrics.hpp"
+#include "option_table.hpp"
 #include "options.hpp"
 #include "seed/demo_seed.hpp"
 
@@ -32,10 +33,11 @@ int serve(const kestrix::Options& o) {
   ops::metrics().set_enabled(o.metrics);
   if (o.metrics) store = std::make_unique<ops::MeteredStore>(std::move(store));
   ops::log_info("database open", {{"store", store->kind()}});
-  Workflow workflow(*store, Policy{o.rma_days, o.review_above});
+  const Policy policy{o.rma_days, o.review_above};
+  Workflow workflow(*store, policy);
 
   if (o.seed_demo > 0) {
-    const int made = seed_demo(*store, o.seed_demo, now_millis());
+    const int made = seed_demo(*store, o.seed_demo, now_millis(), policy);
     if (made > 0)
       ops::log_info("seeded demo returns", {{"returns", std::int64_t{made}}});
     else
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parsed.options.help) {
-    std::fputs(kestrix::usage_text().c_str(), stdout);
+    std::fputs(kestrix::usage_text(kestrix::Command::Serve).c_str(), stdout);
     return 0;
   }
   if (parsed.options.version) {

@@ -1,50 +1,18 @@
 #include "options.hpp"
 
-#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "config_file.hpp"
+#include "option_table.hpp"
 
 namespace kestrix {
 
 namespace {
-
-bool parse_int(const std::string& text, int min, int max, int& out) {
-  int n = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || end != text.data() + text.size() || n < min || n > max) return false;
-  out = n;
-  return true;
-}
-
-// "127.0.0.1:8443", "[::1]:8443", "localhost:8443".
-bool parse_listen(const std::string& text, Options& o) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  std::string host = text.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (host == "localhost") host = "127.0.0.1";
-  int port = 0;
-  if (!parse_int(text.substr(colon + 1), 0, 65535, port)) return false;
-  o.listen_address = host;
-  o.listen_port = static_cast<unsigned short>(port);
-  return true;
-}
-
-// An IP address as inet_ntop writes it ("::1", "10.0.0.5"); empty when `text` is none.
-std::string canonical_address(const std::string& text) {
-  unsigned char bytes[16];
-  char out[INET6_ADDRSTRLEN] = {};
-  if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out) ? out : "";
-  if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) return inet_ntop(AF_INET6, bytes, out, sizeof out) ? out : "";
-  return {};
-}
 
 bool readable_by_others(const std::string& path) {
   struct stat st {};
@@ -75,161 +43,6 @@ std::string default_database_path() {
   return std::string(home && *home ? home : ".") + "/.local/share/kestrix/returns.db";
 }
 
-std::string usage_text() {
-  return R"(Usage: kestrix-service [options]
-
-The Kestrix returns service: HTTPS and JSON under /ravix.
-
-  --listen HOST:PORT      address to listen on (default 127.0.0.1:8443; port 0 picks a free one)
-  --db URL                sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db), or
-                          postgresql://USER@HOST[:PORT]/DATABASE for several instances on one
-                          database (the password from --db-password-file, PGPASSFILE or
-                          ~/.pgpass, PGPASSWORD, or in the URL)
-  --db-password-file FILE the PostgreSQL password: the file's first line (keep it chmod 600;
-                          systemd's LoadCredential= hands one over)
-  --import-from sqlite:PATH
-                          copy that SQLite database into the empty PostgreSQL --db, then exit
-  --tls-cert PEM          certificate chain to present (with --tls-key)
-  --tls-key PEM           private key of the certificate
-  --plain-http            serve plain HTTP instead of HTTPS (loopback addresses only)
-  --client-ca PEM         demand a desk certificate issued by these CAs on every connection
-                          (repeatable; required on any address that is not loopback)
-  --client-crl PEM        refuse desk certificates revoked in this list (with --client-ca)
-  --proxy-from ADDRESS    a load balancer that sends the PROXY protocol (version 2): its
-                          connections must start with the header, which names the desk behind
-                          it (repeatable); from any other address such a header ends the
-                          connection
-  --allow-origin ORIGIN   another page origin allowed to call the service (repeatable;
-                          kestrix://localhost is always allowed)
-  --seed-demo N           fill an empty database with N demo returns
-  --rma-days N            days an RMA stays valid (default 30)
-  --review-above AMOUNT   returns priced above AMOUNT dollars wait for an RMA to be issued
-  --sync full|normal      full (default): every committed action survives a power loss;
-                          normal: faster, may lose the last actions on a power loss
-  --threads N             worker threads (default: one per core, at least 4)
-  --max-connections N     connections served at once; past it the longest-waiting idle or
-                          half-sent connection is closed (default: from the descriptor limit)
-  --db-connections N      connections to the PostgreSQL server this instance holds at most
-                          (default 10); half of them at most read streamed lists
-  --metrics-listen HOST:PORT
-                          also serve /ravix/metrics (plain HTTP) on this loopback address; the
-                          main address serves it only to direct connections on a loopback
-                          address without --client-ca
-  --no-metrics            record no figures and serve no /ravix/metrics
-  --config FILE           read settings from FILE, one "name = value" per line with the names
-                          above without dashes (plain-http = true); the command line wins
-  --help                  show this text
-  --version               show the version
-)";
-}
-
-bool option_is_flag(const std::string& option) {
-  return option == "--plain-http" || option == "--no-metrics" || option == "--help" || option == "-h" || option == "--version";
-}
-
-namespace {
-
-// Applies the arguments in order (a later value replaces an earlier one; repeatable options
-// collect). On an error, `at` is the index of the option that failed.
-ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOptions& p, std::size_t& at) {
-  Options& o = p.options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    at = i;
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        p.error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--plain-http") {
-      o.plain_http = true;
-    } else if (a == "--config") {
-      if (!value(v)) return p;  // read before the others (parse_options)
-    } else if (a == "--listen") {
-      if (!value(v)) return p;
-      if (!parse_listen(v, o)) return p.error = "--listen takes HOST:PORT, for example 127.0.0.1:8443", p;
-    } else if (a == "--metrics-listen") {
-      if (!value(v)) return p;
-      Options where;
-      if (!parse_listen(v, where)) return p.error = "--metrics-listen takes HOST:PORT, for example 127.0.0.1:9464", p;
-      o.metrics_address = where.listen_address;
-      o.metrics_port = where.listen_port;
-    } else if (a == "--no-metrics") {
-      o.metrics = false;
-    } else if (a == "--db") {
-      if (!value(o.db)) return p;
-    } else if (a == "--db-password-file") {
-      if (!value(o.db_password_file)) return p;
-    } else if (a == "--proxy-from") {
-      if (!value(v)) return p;
-      const auto address = canonical_address(v);
-      if (address.empty()) return p.error = "--proxy-from takes the balancer's IP address, for example 127.0.0.1", p;
-      o.proxy_from.push_back(address);
-    } else if (a == "--import-from") {
-      if (!value(v)) return p;
-      if (v.rfind("sqlite:", 0) != 0 || v.size() == 7) return p.error = "--import-from takes sqlite:PATH", p;
-      o.import_from = v.substr(7);
-    } else if (a == "--tls-cert") {
-      if (!value(o.tls_cert)) return p;
-    } else if (a == "--tls-key") {
-      if (!value(o.tls_key)) return p;
-    } else if (a == "--client-ca") {
-      if (!value(v)) return p;
-      o.client_cas.push_back(v);
-    } else if (a == "--client-crl") {
-      if (!value(o.client_crl)) return p;
-    } else if (a == "--allow-origin") {
-      if (!value(v)) return p;
-      o.allowed_origins.push_back(v);
-    } else if (a == "--seed-demo") {
-      if (!value(v)) return p;
-      if (!parse_int(v, 0, 100000, o.seed_demo)) return p.error = "--seed-demo takes a count from 0 to 100000", p;
-    } else if (a == "--rma-days") {
-      if (!value(v)) return p;
-      if (!parse_int(v, 1, 365, o.rma_days)) return p.error = "--rma-days takes a number of days from 1 to 365", p;
-    } else if (a == "--threads") {
-      if (!value(v)) return p;
-      if (!parse_int(v, 1, 64, o.threads)) return p.error = "--threads takes a number from 1 to 64", p;
-    } else if (a == "--max-connections") {
-      if (!value(v)) return p;
-      if (!parse_int(v, 1, 1000000, o.max_connections))
-        return p.error = "--max-connections takes a number from 1 to 1000000", p;
-    } else if (a == "--db-connections") {
-      if (!value(v)) return p;
-      if (!parse_int(v, 1, 1000, o.db_connections))
-        return p.error = "--db-connections takes a number from 1 to 1000", p;
-    } else if (a == "--review-above") {
-      if (!value(v)) return p;
-      char* end = nullptr;
-      const double d = std::strtod(v.c_str(), &end);
-      auto cents = (end && *end == '\0' && !v.empty()) ? cents_from_dollars(d) : std::nullopt;
-      if (!cents) return p.error = "--review-above takes an amount of dollars, for example 500 or 499.99", p;
-      o.review_above = cents;
-    } else if (a == "--sync") {
-      if (!value(v)) return p;
-      if (v == "full")
-        o.sync = SyncMode::Full;
-      else if (v == "normal")
-        o.sync = SyncMode::Normal;
-      else
-        return p.error = "--sync takes full or normal", p;
-    } else {
-      return p.error = "unknown option " + option_name_only(a) + " (see --help)", p;
-    }
-  }
-  return p;
-}
-
-}  // namespace
-
 ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   ParsedOptions p;
   Options& o = p.options;
@@ -253,10 +66,13 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   where.resize(args.size());
 
   std::size_t at = 0;
-  if (!read_arguments(args, p, at).error.empty()) {
+  CommandLine read;
+  p.error = read_arguments(Command::Serve, args, read, at);
+  if (!p.error.empty()) {
     if (!where[at].empty()) p.error = where[at] + ": " + p.error;
     return p;
   }
+  o = std::move(read.serve);
   if (o.help || o.version) return p;
   if (is_postgres_url(o.db)) {
     if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;

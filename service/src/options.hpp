@@ -1,10 +1,11 @@
 #pragma once
-// The command line of kestrix-service.
+// The command line of kestrix-service; its options are the rows of option_table.hpp.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "domain/money.hpp"
+#include "domain/workflow.hpp"
 #include "store/store.hpp"
 
 namespace kestrix {
@@ -22,7 +23,7 @@ struct Options {
   bool plain_http = false;
   std::vector<std::string> allowed_origins;
   int seed_demo = 0;
-  int rma_days = 30;
+  int rma_days = DEFAULT_RMA_DAYS;
   std::optional<Cents> review_above;
   SyncMode sync = SyncMode::Full;
   int threads = 0;  // 0: one per core, at least four
@@ -32,6 +33,8 @@ struct Options {
   std::string metrics_address;  // empty: no separate metrics address
   unsigned short metrics_port = 0;
   bool help = false, version = false;
+
+  bool operator==(const Options&) const = default;
 };
 
 struct ParsedOptions {
@@ -43,9 +46,6 @@ struct ParsedOptions {
 // `args` is the command line without the program name. With --config FILE, the file's settings
 // come first and the command line after them, so the command line wins.
 ParsedOptions parse_options(const std::vector<std::string>& args);
-// True for the options that take no value (--plain-http): the file writes them `name = true`.
-bool option_is_flag(const std::string& option);
-std::string usage_text();
 std::string default_database_path();
 bool is_loopback(const std::string& address);
 // An option as a message may show it: "--db=postgresql://u:secret@h/d" is cut at the '=', since

@@ -177,3 +177,23 @@ test('demo data shows every status, reason, grade and refund type, with consiste
   }
   assert.ok(seedingMs < 60000, `seeding took ${seedingMs} ms`);
 });
+
+test('demo data follows --rma-days and --review-above, as returns made by the desks do', async () => {
+  const DAY = 86400000;
+  const service = await startService({ args: ['--seed-demo', '120', '--rma-days', '10', '--review-above', '500'] });
+  try {
+    const api = client(service);
+    const rmas = await expectStatus(api.get('/rmas'), 200);
+    const lifetimes = rmas.map((r) => Date.parse(r.expiresAt) - Date.parse(r.authorizedAt));
+    // Ten days, or ten and the demo's one extension of fourteen.
+    for (const [i, lifetime] of lifetimes.entries()) assert.ok([10 * DAY, 24 * DAY].includes(lifetime), `${rmas[i].rmaNumber}: ${lifetime / DAY} days`);
+    assert.ok(lifetimes.includes(10 * DAY));
+    const returns = await expectStatus(api.get('/returns?limit=1000'), 200);
+    const priced = new Map(returns.map((r) => [r.rmaNumber, r.originalPrice]));
+    const above = rmas.filter((r) => priced.get(r.rmaNumber) > 500);
+    assert.ok(above.length > 0, 'no RMA for a return above 500 dollars');
+    for (const r of above) assert.notEqual(r.authorizedBy, 'system', `${r.rmaNumber} passed review unseen`);
+  } finally {
+    await service.stop();
+  }
+});

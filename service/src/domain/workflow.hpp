@@ -10,8 +10,10 @@
 
 namespace kestrix {
 
+inline constexpr int DEFAULT_RMA_DAYS = 30;
+
 struct Policy {
-  int rma_days = 30;
+  int rma_days = DEFAULT_RMA_DAYS;
   // Returns priced above this wait in REQUESTED for a person to issue their RMA.
   std::optional<Cents> review_above;
 };

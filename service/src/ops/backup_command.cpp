@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "options.hpp"
+#include "option_table.hpp"
 #include "store/sqlite/sqlite_backup.hpp"
 #include "store/store.hpp"
 
@@ -11,54 +11,18 @@ namespace kestrix::ops {
 
 namespace {
 
-struct BackupOptions {
-  std::string db;
-  std::string to;
-  bool force = false;
-  bool help = false;
-};
-
 std::string parse(const std::vector<std::string>& args, BackupOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      out = args[++i];
-      return true;
-    };
-    if (a == "--db") {
-      if (!value(o.db)) return "--db needs a value";
-    } else if (a == "--to") {
-      if (!value(o.to)) return "--to needs a file name";
-    } else if (a == "--force") {
-      o.force = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else {
-      return "unknown backup option " + option_name_only(a) + " (see kestrix-service backup --help)";
-    }
-  }
+  CommandLine read;
+  std::size_t at = 0;
+  if (auto error = read_arguments(Command::Backup, args, read, at); !error.empty()) return error;
+  o = std::move(read.backup);
   if (!o.help && o.to.empty()) return "backup needs --to FILE";
   return {};
 }
 
 }  // namespace
 
-std::string backup_usage_text() {
-  return R"(Usage: kestrix-service backup [--db sqlite:PATH] --to FILE [--force]
-
-Copies the SQLite database to FILE while the service runs and writes go on. The copy holds
-every action committed before the backup began. To restore: stop the service, put FILE in
-place of the database file, start the service.
-
-  --db sqlite:PATH  the database to copy (default sqlite:$XDG_DATA_HOME/kestrix/returns.db)
-  --to FILE         where to write the copy; written as FILE.partial, renamed when complete
-  --force           replace FILE when it exists (refused otherwise)
-
-A PostgreSQL database is copied with the server's own tools, pg_dump --format=custom and
-pg_restore: see the README, "Backup and restore".
-)";
-}
+std::string backup_usage_text() { return usage_text(Command::Backup); }
 
 int run_backup_command(const std::vector<std::string>& args) {
   BackupOptions o;

@@ -7,44 +7,22 @@
 #include <memory>
 
 #include "api/refunds_csv.hpp"
-#include "options.hpp"
+#include "option_table.hpp"
 
 namespace kestrix::ops {
 
 namespace {
 
-struct ExportOptions {
-  std::string what;
-  std::string db;
-  std::optional<std::string> from, to;
-  std::string to_file;
-  bool help = false;
-};
-
 std::string parse(const std::vector<std::string>& args, ExportOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](auto& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      out = args[++i];
-      return true;
-    };
-    if (a == "--db") {
-      if (!value(o.db)) return "--db needs a value";
-    } else if (a == "--from") {
-      if (!value(o.from)) return "--from needs a date (YYYY-MM-DD)";
-    } else if (a == "--to") {
-      if (!value(o.to)) return "--to needs a date (YYYY-MM-DD)";
-    } else if (a == "--to-file") {
-      if (!value(o.to_file)) return "--to-file needs a file name";
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (i == 0 && a.rfind("-", 0) != 0) {
-      o.what = a;
-    } else {
-      return "unknown export option " + option_name_only(a) + " (see kestrix-service export --help)";
-    }
-  }
+  // What to export comes first, as a word of its own.
+  const bool named = !args.empty() && args.front().rfind("-", 0) != 0;
+  CommandLine read;
+  std::size_t at = 0;
+  if (auto error = read_arguments(Command::Export, {args.begin() + (named ? 1 : 0), args.end()}, read, at);
+      !error.empty())
+    return error;
+  o = std::move(read.exports);
+  if (named) o.what = args.front();
   if (o.help) return {};
   if (o.what.empty()) return "export needs what to export: refunds";
   if (o.what != "refunds") return "cannot export " + option_name_only(o.what) + "; only refunds";
@@ -78,21 +56,7 @@ int fail(const std::string& message, int status) {
 
 }  // namespace
 
-std::string export_usage_text() {
-  return R"(Usage: kestrix-service export refunds [--db URL] --from YYYY-MM-DD --to YYYY-MM-DD [--to-file FILE]
-
-Writes the refunds processed from the first to the last day (both included, UTC days) as CSV
-for accounting, in processing order: the same text as GET /ravix/refunds/export.
-
-  --db URL        sqlite:PATH or postgresql://... (default sqlite:$XDG_DATA_HOME/kestrix/returns.db)
-  --from DAY      the first day
-  --to DAY        the last day
-  --to-file FILE  write to FILE (through FILE.partial, renamed when complete) instead of
-                  standard output; an existing FILE is replaced
-
-Exit status: 0 written, 1 the database or the file failed, 2 a command line it cannot use.
-)";
-}
+std::string export_usage_text() { return usage_text(Command::Export); }
 
 int run_export_command(const std::vector<std::string>& args) {
   ExportOptions o;

@@ -49,8 +49,10 @@ struct Plan {
 
 class Seeder {
  public:
-  Seeder(Store& store, int count, Millis now)
-      : normal_(store, Policy{30, std::nullopt}), review_(store, Policy{30, Cents{0}}), count_(count), now_(now) {}
+  // `review_` holds back every return it creates, for the plans that show a return waiting.
+  Seeder(Store& store, int count, Millis now, const Policy& policy)
+      : policy_(policy), normal_(store, policy), review_(store, Policy{policy.rma_days, Cents{0}}), count_(count),
+        now_(now) {}
 
   int run() {
     plan_all();
@@ -141,7 +143,7 @@ class Seeder {
     in.original_price = pick_of(PRICES);
     in.shipping_cost = pick(3) == 0 ? 0 : static_cast<Cents>(599 + pick(4) * 300);
     if (pick(3) == 0) in.reason_details = std::string("Customer reports: ") + reason_story(in.reason);
-    p.review = p.goal == Goal::Requested || (in.original_price > 100000 && pick(2) == 0);
+    p.review = p.goal == Goal::Requested || (in.original_price > 100000 && pick(2) == 0) || held_by_policy(p);
     static constexpr std::array<Grade, 5> GRADES = {Grade::A, Grade::A, Grade::B, Grade::C, Grade::D};
     p.grade = pick(10) == 0 ? Grade::F : pick_of(GRADES);
     p.quick = pick(5) < 3;
@@ -178,14 +180,14 @@ class Seeder {
     std::size_t next = 0, refunds = 0, inspections = 0, expiring = 0;
     for (auto& p : plans_) {
       const double age = static_cast<double>(now_ - p.steps[0].first) / MILLIS_PER_DAY;
-      if (age >= 23 && age < 29 && expiring < 3) {
+      if (age >= policy_.rma_days - 7 && age < policy_.rma_days - 1 && expiring < 3) {
         p.goal = expiring++ % 2 ? Goal::InTransit : Goal::RmaIssued;
-        p.review = false;
+        p.review = held_by_policy(p);
         continue;
       }
       if (age < 2 || age > 20 || next >= std::size(cover)) continue;
       p.goal = cover[next++];
-      p.review = p.goal == Goal::Requested;
+      p.review = p.goal == Goal::Requested || held_by_policy(p);
       if (p.goal == Goal::Denied) p.deny = true;
       if (p.goal == Goal::Approved || p.goal == Goal::Refunded) {
         p.refund_type = refund_types[refunds++ % 4];
@@ -194,6 +196,11 @@ class Seeder {
       if (p.goal >= Goal::Inspecting && p.goal != Goal::CancelledRma && p.goal != Goal::Deleted)
         p.grade = grades[inspections++ % 5];
     }
+  }
+
+  // A return the service's own rules hold for review gets its RMA from a person, like any other.
+  bool held_by_policy(const Plan& p) const {
+    return policy_.review_above && p.input.original_price > *policy_.review_above;
   }
 
   void plan_steps(Plan& p) {
@@ -350,6 +357,7 @@ class Seeder {
     return false;
   }
 
+  Policy policy_;
   Workflow normal_, review_;
   int count_;
   Millis now_;
@@ -359,12 +367,12 @@ class Seeder {
 
 }  // namespace
 
-int seed_demo(Store& store, int count, Millis now) {
+int seed_demo(Store& store, int count, Millis now, const Policy& policy) {
   bool empty = false;
   store.read([&](StoreSession& s) { empty = s.is_empty(); });
   if (!empty || count <= 0) return 0;
   int made = 0;
-  store.batch([&] { made = Seeder(store, count, now).run(); });
+  store.batch([&] { made = Seeder(store, count, now, policy).run(); });
   return made;
 }
 
