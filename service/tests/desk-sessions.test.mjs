@@ -63,7 +63,8 @@ function visit(service, desk, session) {
 test('a desk whose certificate has expired cannot stay in by resuming its session', async () => {
   const service = await startWithDesks();
   try {
-    const brief = desks.briefDesk(8);
+    // Long enough for a key to be made and two handshakes on a busy machine.
+    const brief = desks.briefDesk(20);
     const first = await visit(service, brief);
     assert.equal(first.status, 200, `the brief desk certificate was refused before its notAfter:\n${service.output()}`);
     const again = await visit(service, brief, first.session);
