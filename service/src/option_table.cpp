@@ -66,7 +66,10 @@ std::vector<OptionRow> serve_rows() {
        .help = "certificate chain to present (with --tls-key)",
        .details = "Certificate chain for HTTPS. TLS 1.3, and TLS 1.2 with only the AEAD suites with forward secrecy "
                   "(ECDHE or DHE with AES-GCM or ChaCha20-Poly1305; no CBC suite); with `--client-ca`, TLS 1.3 "
-                  "only. Sessions resume for at most 5 minutes. Required unless `--plain-http`.",
+                  "only. On TLS 1.2 the service's order of suites decides. A session resumes for at most 5 minutes "
+                  "after its full handshake (resuming does not extend it) and never past the desk certificate's "
+                  "notAfter; then the desk makes a full handshake, where its certificate is checked again. "
+                  "Required unless `--plain-http`.",
        .set = [](C& c, const V& v) { c.serve.tls_cert = v.text; }},
       {.name = "tls-key",
        .value = "PEM",
@@ -84,7 +87,8 @@ std::vector<OptionRow> serve_rows() {
            "Like `--metrics-listen`, it answers only requests whose `Host` header names its address (the address "
            "itself, or `localhost` for a loopback address, with its port or none); any other name gets 421 "
            "`{\"error\":\"This address answers only requests for its own name (the Host header)\"}`, so a web page "
-           "that rebinds its own name to 127.0.0.1 reads nothing.",
+           "that rebinds its own name to 127.0.0.1 reads nothing. On every address a request with more than one "
+           "`Host` header gets 400.",
        .set = [](C& c, const V&) { c.serve.plain_http = true; }},
       {.name = "client-ca",
        .value = "PEM",

@@ -13,11 +13,26 @@ export const API_DOCUMENT_PATH = join(dirname(fileURLToPath(import.meta.url)), '
 export const apiDocument = JSON.parse(readFileSync(API_DOCUMENT_PATH, 'utf8'));
 
 const DOCUMENT_ID = 'kestrix-api';
-// The document as a whole is no schema (openapi, paths…), so the validator ignores keywords it
-// does not know; the schemas themselves are held to the standard by the linter.
-const ajv = new Ajv2020({ strict: false, allErrors: true, multipleOfPrecision: 6 });
+// Validation as any client's validator does it at its default settings, so that what passes
+// here passes there. Only reporting differs (every error at once), the document's own top-level
+// fields are no schema keywords, and the union types JSON Schema allows are taken without a
+// warning on every run.
+const ajv = new Ajv2020({ allErrors: true, allowUnionTypes: true });
 addFormats(ajv);
-ajv.addSchema(apiDocument, DOCUMENT_ID);
+ajv.addVocabulary(Object.keys(apiDocument));
+// The two-decimal rule the document states in words for Money: no schema keyword tests it
+// exactly on binary numbers, so the check adds one. An amount is written as the shortest decimal
+// that reads back as it, the same text in JavaScript as from the service.
+ajv.addKeyword({
+  keyword: 'wholeCents',
+  type: 'number',
+  schemaType: 'boolean',
+  error: { message: 'must have at most two decimals' },
+  validate: (_, value) => /^\d+(\.\d{1,2})?$/.test(String(value)),
+});
+const checkedDocument = structuredClone(apiDocument);
+checkedDocument.components.schemas.Money.wholeCents = true;
+ajv.addSchema(checkedDocument, DOCUMENT_ID);
 
 const METHODS = ['get', 'put', 'post', 'delete', 'patch'];
 const pointer = (...parts) => parts.map((p) => String(p).replaceAll('~', '~0').replaceAll('/', '~1')).join('/');

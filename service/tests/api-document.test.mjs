@@ -5,7 +5,8 @@ import { readFileSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
 import { test } from 'node:test';
 import { gunzipSync } from 'node:zlib';
-import { API_DOCUMENT_PATH, checkAnswer, documentedOperations } from './api-document.mjs';
+import Ajv2020 from 'ajv/dist/2020.js';
+import { API_DOCUMENT_PATH, apiDocument, checkAnswer, documentedOperations } from './api-document.mjs';
 import { client, expectStatus, returnAt, useService } from './helpers.mjs';
 
 const live = useService();
@@ -79,7 +80,7 @@ test('an answer that drifts from the document fails, naming the operation, the s
     ['a required field left out', 'GET', `/ravix/refunds/${refund.id}`, answer(200, withoutAmount), /missing field refundAmount/],
     ['a code outside its table', 'GET', '/ravix/rmas', answer(200, [{ ...rma, status: 'LOST' }]), /\/0\/status must be equal to one of the allowed values/],
     ['a negative amount', 'GET', '/ravix/returns', answer(200, [{ ...ret, originalPrice: -1 }]), /\/0\/originalPrice must be >= 0/],
-    ['a third decimal', 'GET', `/ravix/returns/${ret.id}`, answer(200, { ...ret, originalPrice: 1.234 }), /\/originalPrice must be multiple of 0.01/],
+    ['a third decimal', 'GET', `/ravix/returns/${ret.id}`, answer(200, { ...ret, originalPrice: 1.234 }), /\/originalPrice must have at most two decimals/],
     ['an instant without milliseconds', 'GET', `/ravix/returns/${ret.id}`, answer(200, { ...ret, createdAt: '2026-12-15T11:54:14Z' }), /\/createdAt must match pattern/],
     ['a name over 200 characters', 'GET', `/ravix/rmas/${rma.id}`, answer(200, { ...rma, receivedBy: 'x'.repeat(201) }), /\/receivedBy must NOT have more than 200 characters/],
     ['a string id', 'GET', `/ravix/returns/${ret.id}`, answer(200, { ...ret, id: String(ret.id) }), /\/id must be integer/],
@@ -94,4 +95,19 @@ test('an answer that drifts from the document fails, naming the operation, the s
   ];
   for (const [what, method, path, res, expected] of cases)
     assert.throws(() => checkAnswer(method, path, res), expected, what);
+});
+
+test('a validator at its default settings takes every amount the service can send, and nothing else', () => {
+  const money = new Ajv2020().compile(apiDocument.components.schemas.Money);
+  const refused = [];
+  const tryCents = (cents) => {
+    // The number a client reads from the service's text for `cents`, e.g. 4202.82.
+    if (!money(cents / 100)) refused.push(cents / 100);
+  };
+  for (const amount of [0, 0.01, 0.07, 0.1, 0.29, 1.1, 19.99, 129.99, 4202.82, 999999.99, 1000000000]) tryCents(Math.round(amount * 100));
+  // Every amount up to ten thousand dollars cent by cent, and the last thousand dollars below the limit.
+  for (let cents = 0; cents <= 1_000_000; cents++) tryCents(cents);
+  for (let cents = 99_999_900_000; cents <= 100_000_000_000; cents++) tryCents(cents);
+  assert.deepEqual(refused.slice(0, 10), [], `${refused.length} amounts refused`);
+  for (const outside of [-0.01, 1000000000.01, '12.50', null]) assert.equal(money(outside), false, `${outside} was taken`);
 });

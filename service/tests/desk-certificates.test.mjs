@@ -86,6 +86,7 @@ test('a connection without an acceptable desk certificate ends in the handshake 
     ['an expired one', () => desks.expired, 'the desk certificate has expired'],
     ['a revoked one', () => desks.revoked, 'the desk certificate is revoked'],
     ['one not meant for client authentication', () => desks.serverOnly, 'not meant for client authentication'],
+    ['a CA certificate (CA:TRUE)', () => desks.caItself, "a CA's certificate (CA:TRUE)"],
     ['one that names no desk', () => desks.nameless, 'the desk certificate names no desk'],
     ['one whose name has a space and a quote', () => desks.oddName, 'exactly one common name'],
   ];

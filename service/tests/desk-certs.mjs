@@ -67,13 +67,25 @@ function signWithSubject(dir, file, subject) {
   return { cert: readFileSync(cert, 'utf8'), key: readFileSync(key, 'utf8') };
 }
 
-/** Just a desk CA and one desk, for tests that need a desk and nothing odd: {caFile, valid, remove()}. */
+/** `openssl ca`'s form of a date: 20260101120000Z. */
+const caDate = (ms) => `${new Date(ms).toISOString().replace(/[-:T]/g, '').slice(0, 14)}Z`;
+
+/**
+ * Just a desk CA and one desk, for tests that need a desk and nothing odd: {caFile, valid,
+ * briefDesk(seconds), remove()}. `briefDesk` signs a desk certificate that expires `seconds`
+ * from now: {cert, key, notAfter (ms)}.
+ */
 export function makeOneDesk() {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-desk-'));
   run(script('make-desk-cert'), ['desk-07'], dir);
   return {
     caFile: join(dir, 'desk-ca.pem'),
     valid: pair(dir, 'desk-07'),
+    briefDesk(seconds) {
+      const notAfter = Math.floor(Date.now() / 1000 + seconds) * 1000;
+      const signed = signOddCertificate(dir, 'desk-brief', ['-startdate', caDate(Date.now() - 3600_000), '-enddate', caDate(notAfter)]);
+      return { ...signed, notAfter };
+    },
     remove: () => rmSync(dir, { recursive: true, force: true }),
   };
 }
@@ -81,7 +93,7 @@ export function makeOneDesk() {
 /**
  * A desk CA with its revocation list and one certificate of each kind, and a second CA with a
  * desk of its own: {dir, caFile, crlFile, otherCaFile, valid, revoked, expired, serverOnly,
- * nameless, foreign, remove()}.
+ * caItself, nameless, foreign, remove()}.
  */
 export function makeDeskCertificates() {
   const dir = mkdtempSync(join(tmpdir(), 'kestrix-desks-'));
@@ -109,6 +121,13 @@ export function makeDeskCertificates() {
       'desk-server',
       ['-days', '30'],
       'basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\nextendedKeyUsage = serverAuth',
+    ),
+    // A CA's own certificate, fit for client authentication in every other way.
+    caItself: signOddCertificate(
+      dir,
+      'desk-09',
+      ['-days', '30'],
+      'basicConstraints = critical, CA:TRUE\nkeyUsage = critical, digitalSignature, keyCertSign\nextendedKeyUsage = clientAuth',
     ),
     nameless: signNamelessCertificate(dir),
     // Names no desk may have: spaces and a quote, a slash, and two common names at once.

@@ -1,5 +1,6 @@
 // What the service offers in TLS 1.2: the AEAD suites only (no CBC, so nothing for LUCKY13);
-// TLS 1.3 as usual. A session it hands out resumes for at most five minutes.
+// TLS 1.3 as usual. On TLS 1.2 the service picks the suite. A session it hands out resumes for
+// at most five minutes.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import tls from 'node:tls';
@@ -44,6 +45,13 @@ test('TLS 1.2 offers the AEAD suites and refuses every CBC suite', async (t) => 
   }
   const modern = await handshake({});
   assert.equal(modern.version, 'TLSv1.3');
+});
+
+test("on TLS 1.2 the service's order of suites decides, not the client's", async () => {
+  // The client lists the service's first choice last.
+  const ciphers = 'ECDHE-RSA-CHACHA20-POLY1305:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256';
+  const outcome = await handshake({ maxVersion: 'TLSv1.2', ciphers });
+  assert.deepEqual(outcome, { name: 'ECDHE-RSA-AES128-GCM-SHA256', version: 'TLSv1.2' });
 });
 
 /** The session the service hands out over `version`, and whether a second connection resumed it. */

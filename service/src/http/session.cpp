@@ -248,7 +248,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     streamed_coding_ = choose_coding(r.accept_encoding, AnswerKind::Streamed);
     begin_request();
     Response out;
-    if (shared_.check_host && !host_names_address(req[bhttp::field::host], shared_.host_address, shared_.host_port)) {
+    // Two Host headers leave open which site is meant, and a proxy in front may have read the
+    // other one; HTTP/1.1 asks for a 400.
+    if (req.count(bhttp::field::host) > 1) {
+      out = Response{400, error_body("A request names one host: it has more than one Host header"), {}, {}, {}, {}};
+    } else if (shared_.check_host && !host_names_address(req[bhttp::field::host], shared_.host_address, shared_.host_port)) {
       out = Response{
           421, error_body("This address answers only requests for its own name (the Host header)"), {}, {}, {}, {}};
     } else if (req.method() == bhttp::verb::options) {

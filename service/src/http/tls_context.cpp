@@ -7,6 +7,9 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace kestrix::http {
@@ -24,8 +27,10 @@ constexpr const char* TLS12_SUITES =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
     "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:"
     "DHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-SHA384:DHE-RSA-CHACHA20-POLY1305";
-// A client's host name is never checked, so this code is free to mean "the desk name rule".
+// A client's host name and e-mail address are never checked, so these codes are free to mean
+// "the desk name rule" and "a CA's certificate presented as a desk's".
 constexpr int BAD_DESK_NAME = X509_V_ERR_HOSTNAME_MISMATCH;
+constexpr int DESK_IS_CA = X509_V_ERR_EMAIL_MISMATCH;
 
 std::string last_tls_error() {
   const unsigned long code = ERR_peek_last_error();
@@ -63,6 +68,11 @@ std::string common_name(X509* certificate) {
 int verify_desk_certificate(int preverified, X509_STORE_CTX* store) {
   if (!preverified || X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
   X509* leaf = X509_STORE_CTX_get_current_cert(store);
+  // Whoever holds a CA's key could sign certificates for any desk name; a desk gets its own.
+  if (X509_check_ca(leaf) != 0) {
+    X509_STORE_CTX_set_error(store, DESK_IS_CA);
+    return 0;
+  }
   const bool client_auth =
       (X509_get_extension_flags(leaf) & EXFLAG_XKUSAGE) && (X509_get_extended_key_usage(leaf) & XKU_SSL_CLIENT);
   if (!client_auth) {
@@ -80,6 +90,49 @@ int verify_desk_certificate(int preverified, X509_STORE_CTX* store) {
     return 0;
   }
   return 1;
+}
+
+// OpenSSL gives a resumed TLS 1.3 session a new ticket with a fresh lifetime, so a client that
+// resumes often enough would never handshake again, and never show its certificate again. Each
+// ticket therefore carries the time of the full handshake the session began with, and a ticket
+// is honoured only within SESSION_SECONDS of it and while the desk certificate is within its
+// dates; otherwise the client makes a full handshake, where its certificate is checked anew.
+int remember_first_handshake(SSL* connection, void*) {
+  SSL_SESSION* session = SSL_get_session(connection);
+  if (!session) return 0;
+  void* data = nullptr;
+  std::size_t length = 0;
+  // A resumed session's ticket data comes along into the session its new ticket is made from.
+  if (SSL_SESSION_get0_ticket_appdata(session, &data, &length) == 1 && length == sizeof(std::int64_t)) return 1;
+  const std::int64_t started = std::time(nullptr);
+  return SSL_SESSION_set1_ticket_appdata(session, &started, sizeof started);
+}
+
+bool still_resumable(SSL_SESSION* session) {
+  void* data = nullptr;
+  std::size_t length = 0;
+  if (SSL_SESSION_get0_ticket_appdata(session, &data, &length) != 1 || length != sizeof(std::int64_t)) return false;
+  std::int64_t started = 0;
+  std::memcpy(&started, data, sizeof started);
+  const std::int64_t now = std::time(nullptr);
+  if (now < started || now - started > SESSION_SECONDS) return false;
+  X509* desk = SSL_SESSION_get0_peer(session);
+  return !desk || X509_cmp_current_time(X509_get0_notAfter(desk)) > 0;
+}
+
+SSL_TICKET_RETURN check_ticket(SSL*, SSL_SESSION* session, const unsigned char*, std::size_t, SSL_TICKET_STATUS status,
+                               void*) {
+  switch (status) {
+    case SSL_TICKET_SUCCESS:
+      return still_resumable(session) ? SSL_TICKET_RETURN_USE : SSL_TICKET_RETURN_IGNORE_RENEW;
+    case SSL_TICKET_SUCCESS_RENEW:
+      return still_resumable(session) ? SSL_TICKET_RETURN_USE_RENEW : SSL_TICKET_RETURN_IGNORE_RENEW;
+    case SSL_TICKET_EMPTY:
+    case SSL_TICKET_NO_DECRYPT:
+      return SSL_TICKET_RETURN_IGNORE_RENEW;
+    default:
+      return SSL_TICKET_RETURN_ABORT;
+  }
 }
 
 std::string load_desk_cas(SSL_CTX* ctx, const std::vector<std::string>& files) {
@@ -130,6 +183,8 @@ std::string verify_failure(long result) {
       return "the certificate is not meant for client authentication (extended key usage clientAuth)";
     case X509_V_ERR_APPLICATION_VERIFICATION:
       return "the desk certificate names no desk (it has no common name)";
+    case DESK_IS_CA:
+      return "the desk certificate is a CA's certificate (CA:TRUE); a desk needs a certificate of its own";
     case BAD_DESK_NAME:
       return "the desk certificate must carry exactly one common name: a letter or digit, then at most 63 letters, "
              "digits, '.', '_' or '-'";
@@ -187,11 +242,16 @@ TlsContextResult make_tls_context(const TlsFiles& files) {
   std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_server_method()), &SSL_CTX_free);
   if (!ctx) return {nullptr, "cannot set up TLS: " + last_tls_error()};
   SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
-  SSL_CTX_set_options(ctx.get(), SSL_OP_ALL | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+  // On TLS 1.2 the service picks the suite by its own list's order, whatever order a client
+  // lists them in.
+  SSL_CTX_set_options(ctx.get(),
+                      SSL_OP_ALL | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
   if (SSL_CTX_set_cipher_list(ctx.get(), TLS12_SUITES) != 1)
     return {nullptr, "cannot set the TLS 1.2 suites: " + last_tls_error()};
   SSL_CTX_set_dh_auto(ctx.get(), 1);
   SSL_CTX_set_timeout(ctx.get(), SESSION_SECONDS);
+  if (SSL_CTX_set_session_ticket_cb(ctx.get(), remember_first_handshake, check_ticket, nullptr) != 1)
+    return {nullptr, "cannot set up TLS session tickets: " + last_tls_error()};
   if (SSL_CTX_use_certificate_chain_file(ctx.get(), files.cert_file.c_str()) != 1)
     return {nullptr, "cannot load the TLS certificate " + files.cert_file + ": " + last_tls_error()};
   if (SSL_CTX_use_PrivateKey_file(ctx.get(), files.key_file.c_str(), SSL_FILETYPE_PEM) != 1)

@@ -30,12 +30,14 @@ inline constexpr std::string_view HEALTH_CHECK_NAME = "kestrix health check";
 // name is safe in a log line, a file name and the audit trail.
 bool is_desk_name(std::string_view name);
 
-// TLS 1.2 with the AEAD suites only, and TLS 1.3; sessions resume for at most five minutes.
-// With `client_ca_files` TLS 1.3 is the minimum (a desk's certificate then never crosses the
-// wire in clear), and a handshake succeeds only with a certificate that chains to one of them,
-// is within its dates, is meant for client authentication (extended key usage clientAuth),
-// carries exactly one common name that is a desk's name (or the health check's) and, with a
-// revocation list, is revoked nowhere along its chain.
+// TLS 1.2 with the AEAD suites only, chosen in the service's order, and TLS 1.3. A session
+// resumes for at most five minutes after its full handshake, and never past its desk
+// certificate's notAfter. With `client_ca_files` TLS 1.3 is the minimum (a desk's certificate
+// then never crosses the wire in clear), and a handshake succeeds only with a certificate that
+// chains to one of them, is within its dates, is no CA's certificate, is meant for client
+// authentication (extended key usage clientAuth), carries exactly one common name that is a
+// desk's name (or the health check's) and, with a revocation list, is revoked nowhere along
+// its chain.
 TlsContextResult make_tls_context(const TlsFiles& files);
 
 // Who a verified connection's certificate names.
