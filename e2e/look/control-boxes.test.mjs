@@ -55,9 +55,12 @@ test("a stepper drawn as a light box of its own fills its room with light pixels
   assert.deepEqual(compareControls(read(thinArrow), read(thinArrow)), []);
 });
 
-test("a check box has a box colour and no text", () => {
-  const read = readControl(drawControl({ box: [26, 26, 26], text: WHITE }), { ...SELECT, kind: "checkbox", hasText: false });
-  assert.deepEqual(read, { background: [26, 26, 26], glyphLight: null, text: null, contrast: null });
+test("a check box has a box colour and no text; each engine's own dark box passes, a light one does not", () => {
+  const checkbox = { ...SELECT, kind: "checkbox", hasText: false };
+  const read = (box) => ({ ...checkbox, ...readControl(drawControl({ box, text: box }), checkbox) });
+  assert.deepEqual(read([13, 13, 13]), { ...checkbox, background: [13, 13, 13], glyphLight: null, text: null, contrast: null });
+  assert.deepEqual(compareControls([read([13, 13, 13])], [read([59, 59, 59])]), []);
+  assert.match(compareControls([read([255, 255, 255])], [read([59, 59, 59])]).join("\n"), /box drawn #ffffff, Chromium #3b3b3b/);
 });
 
 test("the comparison finds the light box and its unreadable text, and lets a matching control pass", () => {

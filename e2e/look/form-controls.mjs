@@ -18,6 +18,11 @@ import {
  * field colours lie a few steps apart (#0a0a0a, #1a1a1a, #2a2a2a), a light box is far off.
  */
 export const BOX_COLOUR_TOLERANCE = 8;
+/**
+ * The same for a check box, which the look leaves to the platform: engines draw their own dark
+ * box (#0d0d0d here, #3b3b3b in Chromium), and only a light one where a dark one belongs is off.
+ */
+export const NATIVE_BOX_COLOUR_TOLERANCE = 64;
 /** The least contrast of a control's text against its own box. */
 export const MIN_TEXT_CONTRAST = 4.5;
 /** How much more of an arrow's or stepper's room may be light than in the browser's picture. */
@@ -78,7 +83,7 @@ export function compareControls(inHost, inBrowser) {
     const expected = inBrowser[i];
     const label = `${control.name} (${control.kind})`;
     const apart = colourDistance(control.background, expected.background);
-    if (apart > BOX_COLOUR_TOLERANCE)
+    if (apart > (control.kind === "checkbox" ? NATIVE_BOX_COLOUR_TOLERANCE : BOX_COLOUR_TOLERANCE))
       faults.push(`${label}: box drawn ${hex(control.background)}, Chromium ${hex(expected.background)} (${apart} apart)`);
     if (control.glyphLight !== null && control.glyphLight > expected.glyphLight + GLYPH_LIGHT_MARGIN)
       faults.push(
