@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "api/json_body.hpp"
 #include "config_file.hpp"
 
 namespace kestrix {
@@ -44,6 +45,27 @@ std::string canonical_address(const std::string& text) {
   if (inet_pton(AF_INET, text.c_str(), bytes) == 1) return inet_ntop(AF_INET, bytes, out, sizeof out) ? out : "";
   if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) return inet_ntop(AF_INET6, bytes, out, sizeof out) ? out : "";
   return {};
+}
+
+// A label has room for this much address.
+constexpr std::size_t ADDRESS_LINES = 6;
+constexpr std::size_t ADDRESS_LINE_LENGTH = 60;
+
+// Adds the lines of one --return-address value (a value may hold several, split at newlines).
+bool add_address_lines(const std::string& value, std::vector<std::string>& lines) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    auto end = value.find('\n', start);
+    if (end == std::string::npos) end = value.size();
+    std::string line = value.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    if (!api::is_plain_text(line) || api::code_points(line) > ADDRESS_LINE_LENGTH) return false;
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines.size() <= ADDRESS_LINES;
 }
 
 bool readable_by_others(const std::string& path) {
@@ -101,6 +123,9 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
                           connection
   --allow-origin ORIGIN   another page origin allowed to call the service (repeatable;
                           kestrix://localhost is always allowed)
+  --return-address LINE   a line of the warehouse's address printed on RMA labels (repeat it for
+                          each line, at most 6 of 60 characters; a value may also hold
+                          several lines); without it labels leave the address out
   --seed-demo N           fill an empty database with N demo returns
   --rma-days N            days an RMA stays valid (default 30)
   --review-above AMOUNT   returns priced above AMOUNT dollars wait for an RMA to be issued
@@ -131,8 +156,11 @@ namespace {
 
 // Applies the arguments in order (a later value replaces an earlier one; repeatable options
 // collect). On an error, `at` is the index of the option that failed.
-ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOptions& p, std::size_t& at) {
+// The arguments from `first_command_line` on came from the command line; the others from the file.
+ParsedOptions& read_arguments(const std::vector<std::string>& args, std::size_t first_command_line, ParsedOptions& p,
+                              std::size_t& at) {
   Options& o = p.options;
+  bool address_from_command_line = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     at = i;
     const std::string& a = args[i];
@@ -189,6 +217,15 @@ ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOption
     } else if (a == "--allow-origin") {
       if (!value(v)) return p;
       o.allowed_origins.push_back(v);
+    } else if (a == "--return-address") {
+      // The command line's address replaces the file's whole, not line by line.
+      if (i >= first_command_line && !address_from_command_line) {
+        address_from_command_line = true;
+        o.return_address.clear();
+      }
+      if (!value(v)) return p;
+      if (!add_address_lines(v, o.return_address))
+        return p.error = "--return-address takes at most 6 lines of at most 60 characters, without control characters", p;
     } else if (a == "--seed-demo") {
       if (!value(v)) return p;
       if (!parse_int(v, 0, 100000, o.seed_demo)) return p.error = "--seed-demo takes a count from 0 to 100000", p;
@@ -235,6 +272,7 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   Options& o = p.options;
   std::vector<std::string> args, where;
   bool have_file = false;
+  std::size_t file_arguments = 0;
   for (std::size_t i = 0; i + 1 < command_line.size(); ++i) {
     if (command_line[i] != "--config") continue;
     if (have_file) return p.error = "--config is given twice", p;
@@ -246,6 +284,7 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
       if (file.args[k] == "--db" && url_holds_password(file.args[k + 1]) && readable_by_others(path))
         p.warnings.push_back("the configuration file " + path + " holds the database password and can be read by its "
                              "group or by others: chmod 600 it, or move the password to --db-password-file");
+    file_arguments = file.args.size();
     args = std::move(file.args);
     where = std::move(file.where);
   }
@@ -253,7 +292,7 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   where.resize(args.size());
 
   std::size_t at = 0;
-  if (!read_arguments(args, p, at).error.empty()) {
+  if (!read_arguments(args, file_arguments, p, at).error.empty()) {
     if (!where[at].empty()) p.error = where[at] + ": " + p.error;
     return p;
   }

@@ -29,6 +29,8 @@ struct Options {
   int max_connections = 0;  // 0: derived from the descriptor limit
   int db_connections = DEFAULT_DB_CONNECTIONS;  // to a database server, at most
   bool metrics = true;  // record the figures and serve /ravix/metrics
+  // Printed on RMA labels, one line each; empty: labels leave the address out.
+  std::vector<std::string> return_address;
   std::string metrics_address;  // empty: no separate metrics address
   unsigned short metrics_port = 0;
   bool help = false, version = false;
