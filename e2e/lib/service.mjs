@@ -41,7 +41,8 @@ export function localCertificate() {
  * or Buffer) is given; `chunked` sends the raw body with chunked transfer encoding. `desk`
  * ({cert, key} PEM texts, or null for none) overrides the desk certificate the service was
  * started with; `localAddress` is the address the request leaves from.
- * Resolves to {status, headers, text, json} (json is undefined when the body is not JSON).
+ * Resolves to {status, headers, text, json, bytes} (json is undefined when the body is not JSON;
+ * bytes is the body as received, for answers that are not text).
  */
 export function serviceRequest(service, method, path, options = {}) {
   const url = new URL(service.baseUrl + path);
@@ -74,14 +75,15 @@ export function serviceRequest(service, method, path, options = {}) {
         const chunks = [];
         res.on('data', (c) => chunks.push(c));
         res.on('end', () => {
-          const text = Buffer.concat(chunks).toString('utf8');
+          const bytes = Buffer.concat(chunks);
+          const text = bytes.toString('utf8');
           let json;
           try {
             json = JSON.parse(text);
           } catch {
             json = undefined;
           }
-          resolvePromise({ status: res.statusCode, headers: res.headers, text, json });
+          resolvePromise({ status: res.statusCode, headers: res.headers, text, json, bytes });
         });
         res.on('error', reject);
       },

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         else if (arg == "--report-paint") options.shell.report_paint = true;
         else if (arg == "--no-automation") options.shell.automation = false;
         else if (arg == "--page-script" && i + 1 < argc) options.shell.page_script = argv[++i];
+        else if (arg == "--print-label-to-file" && i + 1 < argc) options.shell.print_label_to_file = argv[++i];
         else {
             std::fprintf(stderr, "kestrix-automation: unknown argument %s\n", argv[i]);
             return 2;

@@ -45,7 +45,7 @@ int serve(const kestrix::Options& o) {
   }
 
   http::Router router;
-  api::add_all_routes(router, workflow, api::ServiceInfo{VERSION, std::string(store->kind())});
+  api::add_all_routes(router, workflow, api::ServiceInfo{VERSION, std::string(store->kind()), o.return_address});
   http::Router metrics_router;
   if (o.metrics) {
     api::add_metrics_routes(router);

@@ -58,6 +58,7 @@ bool read_value(const OptionRow& row, const std::string& text, OptionValue& out)
     case ValueKind::Address: return parse_address(text, out);
     case ValueKind::IpAddress: out.text = canonical_address(text); return !out.text.empty();
     case ValueKind::Choice: out.text = text; return is_choice(row.value, text);
+    case ValueKind::AddressLines: out.text = text; return address_lines(text).has_value();
     case ValueKind::SqliteFile:
       if (text.rfind("sqlite:", 0) != 0 || text.size() == 7) return false;
       out.text = text.substr(7);

@@ -135,6 +135,25 @@ std::vector<OptionRow> serve_rows() {
        .details = "Another page origin that may call the service from a browser (repeatable). `kestrix://localhost` "
                   "is always allowed.",
        .set = [](C& c, const V& v) { c.serve.allowed_origins.push_back(v.text); }},
+      {.name = "return-address",
+       .value = "LINE",
+       .kind = ValueKind::AddressLines,
+       .takes = "at most 6 lines of at most 60 characters, without control characters",
+       .place = Place::AlsoFile,
+       .repeatable = true,
+       .help = "a line of the warehouse's address printed on RMA labels (repeat it for\n"
+               "each line, at most 6 of 60 characters; a value may also hold\n"
+               "several lines); without it labels leave the address out",
+       .details = "A line of the warehouse's return address, printed on RMA labels (`GET /ravix/rmas/{key}/label`); "
+                  "repeat it for each line (at most 6 lines of 60 characters; a value holding newlines gives several "
+                  "lines). In a `--config` file, one `return-address = …` line per address line; any "
+                  "`--return-address` on the command line replaces the file's whole address. Without it, labels "
+                  "leave the address out.",
+       .set =
+           [](C& c, const V& v) {
+             for (auto& line : address_lines(v.text).value_or(std::vector<std::string>{}))
+               c.serve.return_address.push_back(std::move(line));
+           }},
       {.name = "seed-demo",
        .value = "N",
        .kind = ValueKind::Number,

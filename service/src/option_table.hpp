@@ -47,6 +47,7 @@ enum class ValueKind {
   Amount,      // dollars with at most two decimals
   Choice,      // one of the words of the row's `value`, written word|word
   SqliteFile,  // sqlite:PATH, kept as PATH
+  AddressLines,  // lines of a label's address (see address_lines)
 };
 
 // A value as its kind read it.

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include "api/json_body.hpp"
 #include "config_file.hpp"
 #include "option_table.hpp"
 
@@ -43,6 +45,24 @@ std::string default_database_path() {
   return std::string(home && *home ? home : ".") + "/.local/share/kestrix/returns.db";
 }
 
+std::optional<std::vector<std::string>> address_lines(const std::string& value) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    auto end = value.find('\n', start);
+    if (end == std::string::npos) end = value.size();
+    std::string line = value.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+    if (!api::is_plain_text(line) || api::code_points(line) > RETURN_ADDRESS_LINE_LENGTH) return std::nullopt;
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  if (lines.size() > RETURN_ADDRESS_LINES) return std::nullopt;
+  return lines;
+}
+
 ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   ParsedOptions p;
   Options& o = p.options;
@@ -62,6 +82,18 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
     args = std::move(file.args);
     where = std::move(file.where);
   }
+  // An address is given whole: one on the command line replaces the file's rather than adding
+  // lines to it.
+  if (std::find(command_line.begin(), command_line.end(), "--return-address") != command_line.end()) {
+    for (std::size_t k = 0; k + 1 < args.size();) {
+      if (args[k] != "--return-address") {
+        ++k;
+        continue;
+      }
+      args.erase(args.begin() + k, args.begin() + k + 2);
+      where.erase(where.begin() + k, where.begin() + k + 2);
+    }
+  }
   args.insert(args.end(), command_line.begin(), command_line.end());
   where.resize(args.size());
 
@@ -74,6 +106,8 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   }
   o = std::move(read.serve);
   if (o.help || o.version) return p;
+  if (o.return_address.size() > RETURN_ADDRESS_LINES)
+    return p.error = "--return-address takes at most 6 lines of at most 60 characters, without control characters", p;
   if (is_postgres_url(o.db)) {
     if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;
   } else if (!o.db_password_file.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of kestrix-service; its options are the rows of option_table.hpp.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Options {
   int max_connections = 0;  // 0: derived from the descriptor limit
   int db_connections = DEFAULT_DB_CONNECTIONS;  // to a database server, at most
   bool metrics = true;  // record the figures and serve /ravix/metrics
+  // Printed on RMA labels, one line each; empty: labels leave the address out.
+  std::vector<std::string> return_address;
   std::string metrics_address;  // empty: no separate metrics address
   unsigned short metrics_port = 0;
   bool help = false, version = false;
@@ -57,5 +60,15 @@ struct PasswordFile {
   std::string password, error, warning;
 };
 PasswordFile read_password_file(const std::string& path);
+
+// A label has room for this much of the warehouse's return address.
+constexpr std::size_t RETURN_ADDRESS_LINES = 6;
+constexpr std::size_t RETURN_ADDRESS_LINE_LENGTH = 60;
+
+// The lines of one --return-address value: a value may hold several, split at newlines (a
+// trailing \r dropped, empty lines skipped). Nothing when there are more than
+// RETURN_ADDRESS_LINES, a line is longer than RETURN_ADDRESS_LINE_LENGTH characters, or a line
+// holds a control character or broken UTF-8.
+std::optional<std::vector<std::string>> address_lines(const std::string& value);
 
 }  // namespace kestrix

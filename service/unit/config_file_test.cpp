@@ -125,6 +125,28 @@ TEST_F(ConfigFile, EveryOptionWorksFromTheFileAndTheCommandLineWins) {
   EXPECT_EQ(p.options.client_cas, Args{"desk-ca.pem"});
 }
 
+// A label's address has several lines: one setting each in the file, in order. The command line
+// gives the whole address anew rather than adding lines to the file's.
+TEST_F(ConfigFile, TheReturnAddressTakesOneLinePerSettingAndTheCommandLineReplacesIt) {
+  const auto path = write(
+      "plain-http = true\n"
+      "return-address = Varnhold Returns\n"
+      "return-address = Dock 4, 12 Quay Street\n"
+      "return-address = Łódź 90-001\n");
+  auto p = parse_options({"--config", path});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.return_address, (Args{"Varnhold Returns", "Dock 4, 12 Quay Street", "Łódź 90-001"}));
+
+  p = parse_options({"--config", path, "--return-address", "North Depot", "--return-address", "1 Mill Lane"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.return_address, (Args{"North Depot", "1 Mill Lane"}));
+  // A value with newlines is several lines, as a shell's $'…' gives them.
+  p = parse_options({"--plain-http", "--return-address", "North Depot\n\n1 Mill Lane\r\n"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.return_address, (Args{"North Depot", "1 Mill Lane"}));
+  EXPECT_TRUE(parse_options({"--plain-http"}).options.return_address.empty());
+}
+
 TEST_F(ConfigFile, RefusalsNameTheFileAndLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"plain-http = true\n\nlisten-on = 127.0.0.1:1\n", ":3: unknown option --listen-on"},

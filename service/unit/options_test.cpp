@@ -52,6 +52,10 @@ TEST(Options, RefusalsSayWhy) {
       {{"--import-from", "sqlite:/tmp/a.db", "--db", "sqlite:/tmp/b.db"}, "--import-from needs --db postgresql"},
       {{"--plain-http", "--proxy-from", "haproxy.local"}, "--proxy-from takes the balancer's IP address"},
       {{"--plain-http", "--db-password-file", "/run/pw"}, "--db-password-file needs --db postgresql"},
+      {{"--plain-http", "--return-address", std::string(61, 'x')}, "--return-address takes at most 6 lines"},
+      {{"--plain-http", "--return-address", "a\nb\nc\nd\ne\nf\ng"}, "--return-address takes at most 6 lines"},
+      {{"--plain-http", "--return-address", "Dock\t4"}, "without control characters"},
+      {{"--plain-http", "--return-address", "\xC3("}, "--return-address takes"},
   };
   for (const auto& [args, needle] : cases) {
     const auto p = parse_options(args);

@@ -1,5 +1,6 @@
 import type { RmaReceiveRequest, RmaRecord, RmaStats } from "../model";
 import { jsonBody, type FieldList } from "./json-body";
+import { labelUrl, printLabel } from "./label-printing";
 import { post } from "./post";
 import { pathKey } from "./query";
 import { listRequest } from "./list-request";
@@ -25,4 +26,6 @@ export const rmasApi = {
   extend: async (rmaNumber: string, days: number) =>
     post(`/rmas/${pathKey(rmaNumber)}/extend`, JSON.stringify({ days })),
   getStats: () => apiRequest<RmaStats>("/rmas/stats"),
+  labelUrl,
+  printLabel,
 };

@@ -17,6 +17,7 @@ struct ShellTestOptions {
     bool print_menu = false;      // print the shown menu bar once the window is up
     bool report_paint = false;    // print the page's first contentful paint (epoch ms)
     std::string page_script;      // run in the page once it has loaded (empty: none)
+    std::string print_label_to_file; // labels are exported as PDF at this path, with no dialog
 };
 
 class ShellBuilder {

@@ -2,6 +2,7 @@
 
 #include "gtk_desk_certificate.hpp"
 #include "gtk_keys.hpp"
+#include "gtk_label_print.hpp"
 #include "gtk_menu.hpp"
 #include "gtk_page_script.hpp"
 #include "gtk_paint_report.hpp"
@@ -98,6 +99,7 @@ g_object_ptr<WebKitWebView> create_main_view(ShellBuilder::Native& shell, const 
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     present_desk_certificate(view, shell.context->settings);
     show_script_dialogs_as_window_dialogs(view, shell.context->settings.product_name);
+    offer_label_printing(view, shell);
     if (shell.test.report_paint) report_first_paint(view);
     if (!shell.test.page_script.empty()) run_script_after_load(view, shell.test.page_script);
     if (!automation_view) {

@@ -34,6 +34,7 @@ void add_all_routes(http::Router& router, Workflow& workflow, const ServiceInfo&
   add_health_routes(router, workflow, info);
   add_return_routes(router, workflow);
   add_rma_routes(router, workflow);
+  add_label_routes(router, workflow, info.return_address);
   add_history_routes(router, workflow);
   add_inspection_routes(router, workflow);
   add_refund_export_routes(router, workflow);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "api/json_body.hpp"
 #include "api/json_out.hpp"
@@ -19,6 +20,7 @@ namespace kestrix::api {
 struct ServiceInfo {
   std::string version;
   std::string store_kind;
+  std::vector<std::string> return_address;  // the lines labels name as the return address
 };
 
 // Refuses query parameters outside `allowed`.
@@ -118,6 +120,8 @@ http::Reply record_reply(Workflow& workflow, const http::Call& call, const char*
 
 void add_return_routes(http::Router& router, Workflow& workflow);
 void add_rma_routes(http::Router& router, Workflow& workflow);
+// GET /ravix/rmas/{key}/label: the PDF label of an ACTIVE RMA.
+void add_label_routes(http::Router& router, Workflow& workflow, std::vector<std::string> return_address);
 void add_inspection_routes(http::Router& router, Workflow& workflow);
 void add_refund_routes(http::Router& router, Workflow& workflow);
 // GET /ravix/returns/{id}/history.

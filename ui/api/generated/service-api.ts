@@ -352,6 +352,29 @@ export interface paths {
         patch?: never;
         trace?: never;
     };
+    "/ravix/rmas/{key}/label": {
+        parameters: {
+            query?: never;
+            header?: never;
+            path: {
+                /** @description The RMA's id or its business number. */
+                key: string;
+            };
+            cookie?: never;
+        };
+        /**
+         * The RMA's parcel label, as a PDF
+         * @description One page of 4 × 6 in (288 × 432 pt), the size thermal label printers take; A4 or Letter paper prints it at the same size. It carries the RMA number as a Code 128 barcode with the number under it and as a QR code, the return-by date (the RMA's expiresAt), the order id, the customer's name, the return instructions, and the warehouse's return address when the service has one (its return-address setting). Text is set in embedded fonts, so names print in any script. Only an ACTIVE RMA has a label.
+         */
+        get: operations["getRmaLabel"];
+        put?: never;
+        post?: never;
+        delete?: never;
+        options?: never;
+        head?: never;
+        patch?: never;
+        trace?: never;
+    };
     "/ravix/inspections": {
         parameters: {
             query?: never;
@@ -1693,6 +1716,37 @@ export interface operations {
                 };
                 content: {
                     "application/json": components["schemas"]["RmaRecord"];
+                };
+            };
+            400: components["responses"]["BadRequest"];
+            403: components["responses"]["Forbidden"];
+            404: components["responses"]["NotFound"];
+            409: components["responses"]["Conflict"];
+            413: components["responses"]["TooLarge"];
+            421: components["responses"]["MisdirectedRequest"];
+            500: components["responses"]["ServerError"];
+            503: components["responses"]["Unavailable"];
+        };
+    };
+    getRmaLabel: {
+        parameters: {
+            query?: never;
+            header?: never;
+            path: {
+                /** @description The RMA's id or its business number. */
+                key: string;
+            };
+            cookie?: never;
+        };
+        requestBody?: never;
+        responses: {
+            /** @description The label. */
+            200: {
+                headers: {
+                    [name: string]: unknown;
+                };
+                content: {
+                    "application/pdf": string;
                 };
             };
             400: components["responses"]["BadRequest"];

@@ -15,12 +15,26 @@ export interface RmaDetailsProps {
 }
 
 /**
- * One RMA with its actions. Extending and cancelling each have their own busy flag, so
- * either stays usable while the other's request runs.
+ * One RMA with its actions. Extending, cancelling and printing each have their own busy flag,
+ * so each stays usable while another's request runs.
  */
 export function RmaDetails({ rma, onClose, onUpdate }: RmaDetailsProps) {
   const [extending, setExtending] = useState(false);
   const [cancelling, setCancelling] = useState(false);
+  const [printing, setPrinting] = useState(false);
+
+  // The dialog stays as it was whatever the outcome: a label may be printed again.
+  async function printLabel() {
+    setPrinting(true);
+    try {
+      await rmasApi.printLabel(rma.rmaNumber);
+    } catch (error) {
+      const reason = error instanceof Error ? error.message : String(error);
+      reportFailure("Failed to print the label:", error, `Failed to print the label. ${reason}`);
+    } finally {
+      setPrinting(false);
+    }
+  }
 
   async function extend() {
     setExtending(true);
@@ -82,6 +96,9 @@ export function RmaDetails({ rma, onClose, onUpdate }: RmaDetailsProps) {
         <DialogFooter>
           <Button variant="danger" loading={cancelling} onClick={cancel}>
             Cancel RMA
+          </Button>
+          <Button variant="secondary" loading={printing} onClick={printLabel}>
+            Print Label
           </Button>
           <Button loading={extending} onClick={extend}>
             Extend 30 Days
