@@ -1,5 +1,6 @@
-import { useId, useState, type FormEvent } from "react";
-import { Button, FieldLabel, Input } from "../../kit";
+import { useState, type FormEvent } from "react";
+import { Button } from "../../kit";
+import { ReceiverFields } from "./receiver-fields";
 import type { ScanDesk } from "./scan-desk";
 
 export interface ScanDeskFormProps {
@@ -16,7 +17,6 @@ const FIELD_LIMIT = 200;
 export function ScanDeskForm({ current, onSave, onCancel }: ScanDeskFormProps) {
   const [receivedBy, setReceivedBy] = useState(current?.receivedBy ?? "");
   const [returnLocation, setReturnLocation] = useState(current?.returnLocation ?? "");
-  const id = useId();
 
   function handleSubmit(event: FormEvent<HTMLFormElement>) {
     event.preventDefault();
@@ -30,32 +30,15 @@ export function ScanDeskForm({ current, onSave, onCancel }: ScanDeskFormProps) {
 
   return (
     <form onSubmit={handleSubmit} className="flex flex-col gap-4 md:flex-row md:items-end">
-      <div className="flex-1">
-        <FieldLabel htmlFor={`${id}-receiver`} required>
-          Received By
-        </FieldLabel>
-        <Input
-          id={`${id}-receiver`}
-          type="text"
-          required
-          autoFocus
-          maxLength={FIELD_LIMIT}
-          placeholder="Enter name"
-          value={receivedBy}
-          onChange={(event) => setReceivedBy(event.target.value)}
-        />
-      </div>
-      <div className="flex-1">
-        <FieldLabel htmlFor={`${id}-location`}>Location</FieldLabel>
-        <Input
-          id={`${id}-location`}
-          type="text"
-          maxLength={FIELD_LIMIT}
-          placeholder="e.g., Bin A-23"
-          value={returnLocation}
-          onChange={(event) => setReturnLocation(event.target.value)}
-        />
-      </div>
+      <ReceiverFields
+        receivedBy={receivedBy}
+        onReceivedByChange={setReceivedBy}
+        returnLocation={returnLocation}
+        onReturnLocationChange={setReturnLocation}
+        fieldClassName="flex-1"
+        maxLength={FIELD_LIMIT}
+        autoFocus
+      />
       <div className="flex gap-3">
         {current && (
           <Button type="button" variant="ghost" onClick={onCancel}>
