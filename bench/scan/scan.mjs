@@ -8,9 +8,9 @@
 // received beside parcels per minute typed, measured in the same run: a ratio near 1 means the
 // typing, not the desk, sets the pace. Then the service is read back: every number received,
 // in the order typed (receivedAt), each exactly once (its return's history).
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { request } from 'node:https';
-import { cpus, loadavg, tmpdir } from 'node:os';
+import { cpus, loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startWarmService } from '../host/service.mjs';
@@ -95,7 +95,6 @@ async function main() {
   const ca = readFileSync(path.join(buildDir, 'tls', 'localhost.pem'));
   const origin = service.origin.origin;
   const loadAtStart = loadavg();
-  const workDir = mkdtempSync(path.join(tmpdir(), 'kestrix-scan-bench-'));
   let host;
   try {
     const numbers = [];
@@ -117,9 +116,10 @@ async function main() {
     await xdotool('key', 'Return');
     await waitForProbe(host, 'focus scan');
 
-    const codes = path.join(workDir, 'codes.txt');
-    writeFileSync(codes, numbers.map((n) => `${n}\n`).join(''));
-    await xdotool('type', '--delay', KEY_DELAY_MS, '--file', codes);
+    // One xdotool for the whole run, each code then Enter: a newline in typed text reaches the
+    // page as no key at all, and a program started per parcel would pace the run itself.
+    await xdotool(...numbers.flatMap((code) =>
+      ['type', '--delay', KEY_DELAY_MS, '--args', 1, code, 'key', '--delay', KEY_DELAY_MS, 'Return']));
     const lines = await waitForLines(host, SCANS);
     const firstKey = Number(/^first key (\S+)$/m.exec(probeLines(host).join('\n'))?.[1]);
 
@@ -146,7 +146,6 @@ async function main() {
   } finally {
     if (host) await stop(host.child);
     await service.close();
-    rmSync(workDir, { recursive: true, force: true });
   }
 }
 
@@ -159,7 +158,10 @@ async function waitForLines(host, count) {
       .filter(Boolean)
       .map(([, sequence, enter, drawn, text]) => ({ sequence: Number(sequence), enter: Number(enter), drawn: Number(drawn), text }));
     if (lines.length >= count) return lines.sort((a, b) => a.sequence - b.sequence).slice(0, count);
-    if (Date.now() > deadline) throw new Error(`only ${lines.length} of ${count} scans were answered; stderr: ${host.stderr().slice(-800)}`);
+    if (Date.now() > deadline) {
+      throw new Error(`only ${lines.length} of ${count} scans were answered; the page's last reports: ` +
+        `${JSON.stringify(probeLines(host).slice(-5))}; stderr: ${host.stderr().slice(-800)}`);
+    }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
