@@ -151,13 +151,16 @@ async function main() {
 
 /** The page's reports of the first `count` scans, once all are in. */
 async function waitForLines(host, count) {
-  const deadline = Date.now() + 120000;
+  // A slow desk is measured, however slow; one that stops answering for half a minute is not.
+  let deadline = Date.now() + 30000;
+  let answered = 0;
   for (;;) {
     const lines = probeLines(host)
       .map((line) => /^line (\d+) (\S+) (\S+) (.*)$/.exec(line))
       .filter(Boolean)
       .map(([, sequence, enter, drawn, text]) => ({ sequence: Number(sequence), enter: Number(enter), drawn: Number(drawn), text }));
     if (lines.length >= count) return lines.sort((a, b) => a.sequence - b.sequence).slice(0, count);
+    if (lines.length > answered) [answered, deadline] = [lines.length, Date.now() + 30000];
     if (Date.now() > deadline) {
       throw new Error(`only ${lines.length} of ${count} scans were answered; the page's last reports: ` +
         `${JSON.stringify(probeLines(host).slice(-5))}; stderr: ${host.stderr().slice(-800)}`);

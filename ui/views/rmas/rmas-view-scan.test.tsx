@@ -135,10 +135,8 @@ describe("RmasView scan to receive", () => {
     );
     await waitFor(() => expect(count("ACTIVE")).toBe("1"));
     expect(count("USED")).toBe("3");
-    // A burst of receipts reloads the list while it is free, not once per parcel.
-    const reloads = sentRequests(request).filter((sent) => sent.path === "/rmas").length - reloadsBefore;
-    expect(reloads).toBeGreaterThanOrEqual(1);
-    expect(reloads).toBeLessThanOrEqual(2);
+    // A burst of receipts reloads the list once it is all answered, not once per parcel.
+    expect(sentRequests(request).filter((sent) => sent.path === "/rmas").length - reloadsBefore).toBe(1);
     expect(messages.alert).not.toHaveBeenCalled();
   });
 

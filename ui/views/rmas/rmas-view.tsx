@@ -52,7 +52,7 @@ export function RmasView() {
     setScanFocus((request) => request + 1);
   };
   useScanShortcut(openScanning);
-  // Parcels scanned in a burst reload the list once it is free, not once each.
+  // A reload asked for while one runs comes after it, once, however many asked.
   const reloadAfterScans = useMemo(() => coalesced(reload), [reload]);
 
   useEffect(() => {

@@ -8,7 +8,7 @@ import type { ScanTone } from "./scan-outcome";
 import { useScanReceiving, type ScanResult } from "./use-scan-receiving";
 
 export interface ScanPanelProps {
-  /** After each receipt that took: the view's list and counts follow. */
+  /** After a run of scans that received any: the view's list and counts follow. */
   onReceived: () => void;
   onClose: () => void;
   /** Changes whenever the scan field should take the focus again. */

@@ -19,13 +19,22 @@ export interface ScanReceiving {
   pending: number;
 }
 
-/** Receives scans in the order typed, and tells the view after each receipt that took. */
+/** Receives scans in the order typed, and tells the view when a run of scans received any. */
 export function useScanReceiving(onReceived: () => void): ScanReceiving {
   const [result, setResult] = useState<ScanResult>();
   const [pending, setPending] = useState(0);
   const received = useRef(onReceived);
   received.current = onReceived;
   const answered = useRef(0);
+  const receivedSinceIdle = useRef(false);
+  // The view hears of receipts once the scans typed so far are all answered: reloading and
+  // drawing the whole list between two parcels of a burst would only slow the next one down.
+  const changed = (count: number) => {
+    setPending(count);
+    if (count > 0 || !receivedSinceIdle.current) return;
+    receivedSinceIdle.current = false;
+    received.current();
+  };
   // The desk is taken with each scan: a name changed while scans wait applies only to later ones.
   const [queue] = useState(
     () =>
@@ -33,8 +42,8 @@ export function useScanReceiving(onReceived: () => void): ScanReceiving {
         const outcome = await receiveScan(code, desk, deskReceipts);
         answered.current += 1;
         setResult({ sequence: answered.current, ...scanLine(outcome) });
-        if (outcome.kind === "received") received.current();
-      }, setPending),
+        if (outcome.kind === "received") receivedSinceIdle.current = true;
+      }, changed),
   );
   const scan = useCallback(
     (typed: string, desk: ScanDesk) => {
