@@ -1,7 +1,7 @@
 // Receiving at a scanner's pace in the real host window. A keyboard-wedge scanner types each
 // code and Enter; xdotool types 200 RMA numbers that way (BENCH_KEY_DELAY_MS between keys) into
 // the scan field of the RMAs view, back to back, with no pause between parcels: the hardest
-// pace a dock can set. The page reports, for each scan, when its Enter arrived and when the
+// pace a dock can set (BENCH_PARCEL_GAP_MS adds a pause after each). The page reports, for each scan, when its Enter arrived and when the
 // frame showing its result line was drawn (both on the page's clock).
 //
 // Figures: Enter → result line at p50 and p95 (target p95 <= 150 ms), and parcels per minute
@@ -23,6 +23,8 @@ const buildDir = path.resolve(process.env.KESTRIX_BUILD_DIR ?? path.join(repo, '
 const distDir = path.resolve(process.env.KESTRIX_DIST_DIR ?? path.join(repo, 'dist'));
 const SCANS = Number(process.env.BENCH_SCANS ?? 200);
 const KEY_DELAY_MS = Number(process.env.BENCH_KEY_DELAY_MS ?? 4);
+// A pause after each parcel's Enter (0: back to back), to see one receipt's time without a queue.
+const PARCEL_GAP_MS = Number(process.env.BENCH_PARCEL_GAP_MS ?? 0);
 const TARGET_P95_MS = 150;
 const DESK = { receivedBy: 'Bench Desk', location: 'Dock 1' };
 
@@ -119,7 +121,8 @@ async function main() {
     // One xdotool for the whole run, each code then Enter: a newline in typed text reaches the
     // page as no key at all, and a program started per parcel would pace the run itself.
     await xdotool(...numbers.flatMap((code) =>
-      ['type', '--delay', KEY_DELAY_MS, '--args', 1, code, 'key', '--delay', KEY_DELAY_MS, 'Return']));
+      ['type', '--delay', KEY_DELAY_MS, '--args', 1, code, 'key', '--delay', KEY_DELAY_MS, 'Return',
+        ...(PARCEL_GAP_MS > 0 ? ['sleep', PARCEL_GAP_MS / 1000] : [])]));
     const lines = await waitForLines(host, SCANS);
     const firstKey = Number(/^first key (\S+)$/m.exec(probeLines(host).join('\n'))?.[1]);
 
@@ -138,7 +141,8 @@ async function main() {
     const p95 = percentile(latencies, 95);
     const ratio = receivedPerMinute / typedPerMinute;
     console.log(`load average (1/5/15 min) at the start ${load(loadAtStart)}, at the end ${load(loadavg())}, on ${cpus().length} cores`);
-    console.log(`${SCANS} RMA numbers typed by xdotool, ${KEY_DELAY_MS} ms between keys, back to back, into the host; service ${origin} (HTTPS) with 200 demo returns`);
+    const pace = PARCEL_GAP_MS > 0 ? `${PARCEL_GAP_MS} ms between parcels` : 'back to back';
+    console.log(`${SCANS} RMA numbers typed by xdotool, ${KEY_DELAY_MS} ms between keys, ${pace}, into the host; service ${origin} (HTTPS) with 200 demo returns`);
     console.log(`Enter -> result line drawn: p50 ${p50.toFixed(1)} ms, p95 ${p95.toFixed(1)} ms, max ${Math.max(...latencies).toFixed(1)} ms (target p95 <= ${TARGET_P95_MS} ms: ${verdict(p95 <= TARGET_P95_MS)})`);
     console.log(`parcels per minute: typed ${typedPerMinute.toFixed(0)}, received ${receivedPerMinute.toFixed(0)}; received / typed ${ratio.toFixed(3)} (near 1: the typing sets the pace)`);
     console.log(`result lines drawn: ${shown.length} (the other ${SCANS - shown.length} answered in the same frame as a later scan); saying "received" with the right number and customer: ${shownRight} of ${shown.length}`);
