@@ -1,9 +1,10 @@
 import { useId, useState, type FormEvent } from "react";
 import { rmasApi } from "../../api";
-import { FieldLabel, Input, TextAreaField } from "../../kit";
+import { FieldLabel, TextAreaField } from "../../kit";
 import type { RmaRecord } from "../../model";
 import { SubmitFooter } from "../shared/dialog-footer";
 import { reportFailure } from "../shared/report-failure";
+import { ReceiverFields } from "./receiver-fields";
 
 export interface RmaReceiveFormProps {
   rma: RmaRecord;
@@ -41,29 +42,12 @@ export function RmaReceiveForm({ rma, onClose, onReceived }: RmaReceiveFormProps
   return (
     <form onSubmit={handleSubmit} className="space-y-4">
       <p className="text-sm text-text-secondary">{rma.rmaNumber}</p>
-      <div>
-        <FieldLabel htmlFor={`${id}-receiver`} required>
-          Received By
-        </FieldLabel>
-        <Input
-          id={`${id}-receiver`}
-          type="text"
-          required
-          placeholder="Enter name"
-          value={receivedBy}
-          onChange={(event) => setReceivedBy(event.target.value)}
-        />
-      </div>
-      <div>
-        <FieldLabel htmlFor={`${id}-location`}>Location</FieldLabel>
-        <Input
-          id={`${id}-location`}
-          type="text"
-          placeholder="e.g., Bin A-23"
-          value={returnLocation}
-          onChange={(event) => setReturnLocation(event.target.value)}
-        />
-      </div>
+      <ReceiverFields
+        receivedBy={receivedBy}
+        onReceivedByChange={setReceivedBy}
+        returnLocation={returnLocation}
+        onReturnLocationChange={setReturnLocation}
+      />
       <div>
         <FieldLabel htmlFor={`${id}-notes`}>Notes</FieldLabel>
         <TextAreaField id={`${id}-notes`} rows={3} value={notes} onChange={(event) => setNotes(event.target.value)} />

@@ -9,6 +9,9 @@ import { daysLeft } from "./rma-days-left";
 import { countRmasByStatus } from "./rma-filter";
 import { RmaSearch } from "./rma-search";
 import { RmaReceiveForm } from "./rma-receive-form";
+import { coalesced } from "./coalesced";
+import { ScanOpenerButton, useScanShortcut } from "./scan-opener";
+import { ScanPanel } from "./scan-panel";
 import { SearchField } from "../shared/search-field";
 import { closeThenReload } from "../shared/close-then-reload";
 import { useDialog } from "../shared/use-dialog";
@@ -41,6 +44,16 @@ export function RmasView() {
   const [statusTab, setStatusTab] = useState("");
   const details = useDialog<RmaRecord>();
   const receipt = useDialog<RmaRecord>();
+  const [scanning, setScanning] = useState(false);
+  // Each opening, by the button or the shortcut, puts the keyboard in the scan field again.
+  const [scanFocus, setScanFocus] = useState(0);
+  const openScanning = () => {
+    setScanning(true);
+    setScanFocus((request) => request + 1);
+  };
+  useScanShortcut(openScanning);
+  // A reload asked for while one runs comes after it, once, however many asked.
+  const reloadAfterScans = useMemo(() => coalesced(reload), [reload]);
 
   useEffect(() => {
     void reload();
@@ -69,8 +82,13 @@ export function RmasView() {
         title="RMA Management"
         description="Track and manage Return Merchandise Authorizations"
         scrollRef={scrollRef}
+        action={<ScanOpenerButton onOpen={openScanning} />}
       >
         <ServiceReachNotice unreachable={unreachable} />
+
+        {scanning && (
+          <ScanPanel onReceived={reloadAfterScans} onClose={() => setScanning(false)} focusRequest={scanFocus} />
+        )}
 
         <Entrance className="mb-6" delay={0.05}>
           <Tabs tabs={STATUS_TABS} activeTab={statusTab} onTabChange={setStatusTab} />
