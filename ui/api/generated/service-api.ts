@@ -602,7 +602,11 @@ export interface components {
         Id: number;
         /** @description The return's id, or its RMA number. */
         ReturnKey: number | string;
-        /** @description Dollars, at most two decimals. */
+        /**
+         * @description Dollars, at most two decimals: the service counts whole cents and writes each amount as the shortest decimal that reads back as it (4202.82, 0.07). The two-decimal rule has no `multipleOf` here, since validators test that in binary floating point, where 4202.82 is no multiple of 0.01.
+         * @example 4202.82
+         * @example 0.07
+         */
         Money: number;
         /**
          * Format: date-time
