@@ -11,6 +11,7 @@ vi.mock("../../api/request", () => ({ apiRequest: vi.fn() }));
 const request = apiRequest as unknown as ApiRequestMock;
 
 const RMA: RmaRecord = {
+  id: 7,
   rmaNumber: "RMA-2026-000042",
   status: "ACTIVE",
   returnId: 42,
