@@ -111,6 +111,8 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
                           half-sent connection is closed (default: from the descriptor limit)
   --db-connections N      connections to the PostgreSQL server this instance holds at most
                           (default 10); half of them at most read streamed lists
+  --stream-buffer-mib N   MiB of streamed lists (compressed) that may wait for slow clients,
+                          all together (default 64); past it a new list is answered 503
   --metrics-listen HOST:PORT
                           also serve /ravix/metrics (plain HTTP) on this loopback address; the
                           main address serves it only to direct connections on a loopback
@@ -206,6 +208,10 @@ ParsedOptions& read_arguments(const std::vector<std::string>& args, ParsedOption
       if (!value(v)) return p;
       if (!parse_int(v, 1, 1000, o.db_connections))
         return p.error = "--db-connections takes a number from 1 to 1000", p;
+    } else if (a == "--stream-buffer-mib") {
+      if (!value(v)) return p;
+      if (!parse_int(v, 1, 65536, o.stream_buffer_mib))
+        return p.error = "--stream-buffer-mib takes a number of MiB from 1 to 65536", p;
     } else if (a == "--review-above") {
       if (!value(v)) return p;
       char* end = nullptr;
