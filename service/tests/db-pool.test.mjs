@@ -140,16 +140,16 @@ test('a request that finds every connection in use is answered 503 after a short
   const service = await startService({ db: url, args: ['--db-connections', '1'] });
   try {
     const api = client(service);
-    await fillReceived(service, RMAS);
-    // Another client locks the RMAs for a while: the list's read waits on the lock while it
-    // holds the only connection.
-    const locker = lockFor(pg, db, 'rmas', 4);
+    // Another client locks the refunds for a while: the export's read waits on the lock (up to
+    // the statement time-out) while it holds the only connection. The RMA figures need no refund.
+    const locker = lockFor(pg, db, 'refunds', 4);
     await until(() => Number(pg.psql(db, `SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation
-                                            WHERE c.relname = 'rmas' AND l.mode = 'AccessExclusiveLock' AND l.granted`)) === 1);
-    const stream = heldRequest(service, '/rmas');
+                                            WHERE c.relname = 'refunds' AND l.mode = 'AccessExclusiveLock' AND l.granted`)) === 1);
+    const EXPORT = '/refunds/export?from=2026-01-01&to=2026-01-31';
+    const stream = heldRequest(service, EXPORT);
     let busy;
     for (let i = 0; i < 50 && !busy; i++) {
-      const res = await api.get('/returns/stats');
+      const res = await api.get('/rmas/stats');
       if (res.status === 503) busy = res;
       else await sleep(50);
     }
@@ -157,10 +157,10 @@ test('a request that finds every connection in use is answered 503 after a short
     assert.equal(busy.json.error, CONNECTIONS_BUSY);
     assert.equal(held(pg, db), 1);
     stream.release();
+    await stream.answered;
     await locker;
-    const answer = await stream.answered;
-    assert.equal(answer.status, 200);
-    assert.equal(JSON.parse(answer.text).length, RMAS);
+    await expectStatus(api.get(EXPORT), 200);
+    await expectStatus(api.get('/rmas/stats'), 200);
     await expectStatus(api.get('/returns/stats'), 200);
   } finally {
     await service.stop();
