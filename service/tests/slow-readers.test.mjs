@@ -45,7 +45,8 @@ async function writeFor(api, seconds, onTick = () => {}) {
 }
 
 test('a slow reader of a long list leaves the write-ahead log small while writes go on', ONLY_ON_SQLITE, async (t) => {
-  const service = await startService();
+  // Writes that wait for no flush: as many as the log can take.
+  const service = await startService({ args: ['--sync', 'normal'] });
   try {
     const api = client(service);
     await fillReceived(service, RETURNS);
