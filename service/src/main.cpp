@@ -68,9 +68,10 @@ int serve(const kestrix::Options& o) {
   // keep reads flowing meanwhile.
   server.threads = o.threads > 0 ? o.threads : std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
   server.max_connections = o.max_connections;
-  // Streamed lists hold a database reader for as long as their desk takes to read them: they get
-  // half the connections at most, so the other requests always find some free.
+  // Streamed lists hold a database reader while they are read (not while their desk reads them):
+  // they get half the connections at most, so the other requests always find some free.
   server.stream_writers = std::max(1, o.db_connections / 2);
+  server.stream_buffer_bytes = static_cast<std::size_t>(o.stream_buffer_mib) << 20;
   if (!o.metrics_address.empty()) {
     server.metrics_router = &metrics_router;
     server.metrics_address = o.metrics_address;

@@ -234,10 +234,28 @@ std::vector<OptionRow> serve_rows() {
                "(default {default}); half of them at most read streamed lists",
        .details = "Connections to the PostgreSQL server this instance holds at most, whatever the load: the "
                   "server's `max_connections` is shared by every instance, so give each instance its share. Streamed "
-                  "lists (`/rmas`, the two queues) are written by half of them at most (at least one), so other "
-                  "requests always find one free. A request that waits 1 s for a connection is answered 503 (see "
-                  "\"Several desks\").",
+                  "lists (`/rmas`, the two queues) are read by half of them at most (at least one), each only while the "
+                  "list is read, not while its desk reads it (see `--stream-buffer-mib`), so other requests always "
+                  "find one free. A request that waits 1 s for a connection is answered 503 (see \"Several desks\").",
        .set = [](C& c, const V& v) { c.serve.db_connections = v.number; }},
+      {.name = "stream-buffer-mib",
+       .value = "N",
+       .kind = ValueKind::Number,
+       .min = 1,
+       .max = 65536,
+       .takes = "a number of MiB",
+       .default_value = std::to_string(http::DEFAULT_STREAM_BUFFER_MIB),
+       .place = Place::AlsoFile,
+       .help = "MiB of streamed lists (compressed) that may wait for slow clients,\n"
+               "all together (default {default}); past it a new list is answered 503",
+       .details = "MiB that the streamed lists (`/rmas`, the two queues, the refunds export) may hold together while "
+                  "they wait for their desks. A list is read from the database at the database's pace into memory, "
+                  "compressed (a tenth of its text), and its snapshot and connection are let go at once; it then goes "
+                  "out at the desk's pace, so a slow or silent desk holds memory, never the database. While the lists "
+                  "waiting fill this, a new one is answered 503 `{\"error\":\"The service is too busy to answer; try "
+                  "again shortly\"}`, and a list being read that finds no room within 1 s is given up (503, or cut "
+                  "short if it began).",
+       .set = [](C& c, const V& v) { c.serve.stream_buffer_mib = v.number; }},
       {.name = "metrics-listen",
        .value = "HOST:PORT",
        .kind = ValueKind::Address,

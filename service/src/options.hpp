@@ -7,6 +7,7 @@
 
 #include "domain/money.hpp"
 #include "domain/workflow.hpp"
+#include "http/stream_budget.hpp"
 #include "store/store.hpp"
 
 namespace kestrix {
@@ -30,6 +31,7 @@ struct Options {
   int threads = 0;  // 0: one per core, at least four
   int max_connections = 0;  // 0: derived from the descriptor limit
   int db_connections = DEFAULT_DB_CONNECTIONS;  // to a database server, at most
+  int stream_buffer_mib = static_cast<int>(http::DEFAULT_STREAM_BUFFER_MIB);  // streamed answers waiting, together
   bool metrics = true;  // record the figures and serve /ravix/metrics
   // Printed on RMA labels, one line each; empty: labels leave the address out.
   std::vector<std::string> return_address;

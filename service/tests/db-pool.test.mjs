@@ -1,34 +1,24 @@
 // One desk cannot starve the database: an instance holds at most --db-connections connections
-// to the PostgreSQL server, streamed lists take at most half of them, and a request that finds
-// none free is told so (503) instead of waiting past its deadline.
+// to the PostgreSQL server, streamed lists take at most half of them (and only while they are
+// read from it), and a request that finds none free is told so (503) instead of waiting past
+// its deadline.
 import assert from 'node:assert/strict';
-import { request } from 'node:http';
+import { spawn } from 'node:child_process';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { sharedPostgres, TEST_STORE } from '../../e2e/lib/postgres.mjs';
+import { binDir, PG_USER, sharedPostgres, TEST_STORE } from '../../e2e/lib/postgres.mjs';
+import { databaseOf, fillReceived } from './bulk-fill.mjs';
+import { heldRequest } from './held-request.mjs';
 import { client, expectStatus, NEW_RETURN, startService } from './helpers.mjs';
 
 const ONLY_ON_POSTGRES = { skip: TEST_STORE !== 'postgresql' && 'runs in the PostgreSQL pass' };
 
-// Enough RMAs that a streamed list outgrows the socket buffers and the service's own pieces in
-// flight: a client that does not read then keeps its writer (and its connection) busy.
+// Enough RMAs that a streamed list outgrows the socket buffers: a client that does not read
+// leaves most of it waiting in the service.
 const RMAS = 40_000;
 const CONNECTIONS_BUSY = 'Every database connection of this service is in use; try again shortly';
 const TOO_BUSY = 'The service is too busy to answer; try again shortly';
-
-/** Fills a new database's tables straight through SQL: received returns with used RMAs. */
-function fill(pg, db, count) {
-  pg.psql(
-    db,
-    `INSERT INTO returns(rma_number, status, type, reason, original_price, customer_name, created_at, updated_at, received_at)
-     SELECT 'RMA-1999-' || lpad(g::text, 7, '0'), 'RECEIVED', 'CUSTOMER_RETURN', 'DEFECTIVE', 1000,
-            'Bulk customer ' || g, 946684800000 + g, 946684800000 + g, 946684800000 + g
-     FROM generate_series(1, ${count}) g;
-     INSERT INTO rmas(return_id, rma_number, status, authorized_at, authorized_by, expires_at, return_instructions)
-     SELECT id, rma_number, 'USED', created_at, 'system', created_at + 2592000000, repeat('Pack it well. ', 20)
-     FROM returns WHERE rma_number LIKE 'RMA-1999-%';`,
-  );
-}
 
 /** The connections the service holds to its database now, as the server counts them. */
 function held(pg, db) {
@@ -37,45 +27,32 @@ function held(pg, db) {
   );
 }
 
-/**
- * A GET whose answer is not read until `release()`: the service's writer waits on it. `head`
- * resolves with the status once the answer has begun; `answered` with {status, text} once the
- * whole answer has been read (or the connection broke).
- */
-function heldRequest(service, path) {
-  const url = new URL(service.baseUrl + path);
-  let release;
-  let began;
-  const released = new Promise((resolve) => {
-    release = resolve;
-  });
-  const head = new Promise((resolve) => {
-    began = resolve;
-  });
-  const answered = new Promise((resolve) => {
-    const req = request({ hostname: url.hostname, port: url.port, path: url.pathname, agent: false }, (res) => {
-      began(res.statusCode);
-      res.pause();
-      const chunks = [];
-      released.then(() => {
-        res.on('data', (c) => chunks.push(c));
-        res.on('end', () => resolve({ status: res.statusCode, text: Buffer.concat(chunks).toString('utf8') }));
-        res.on('error', () => resolve({ status: res.statusCode, text: null }));
-        res.resume();
-      });
-    });
-    req.on('error', (e) => {
-      began(0);
-      resolve({ status: 0, text: String(e) });
-    });
-    req.end();
-  });
-  return { release, head, answered };
+/** The service's connections that are in a query or a transaction now. */
+function busyConnections(pg, db) {
+  return Number(
+    pg.psql(
+      db,
+      `SELECT count(*) FROM pg_stat_activity
+       WHERE application_name = 'kestrix-service' AND datname = current_database() AND state <> 'idle'`,
+    ),
+  );
 }
 
-function databaseOf(url) {
-  return new URL(url).pathname.slice(1);
+/** Holds an exclusive lock on `table` for `seconds` from a psql of its own; resolves when it ends. */
+function lockFor(pg, db, table, seconds) {
+  const psql = spawn(join(binDir(), 'psql'), ['-h', pg.socketDir, '-p', String(pg.port), '-U', PG_USER, '-d', db, '-XAtq',
+    '-c', `BEGIN; LOCK TABLE ${table} IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(${seconds}); COMMIT;`], { stdio: 'ignore' });
+  return new Promise((resolve) => psql.on('exit', resolve));
 }
+
+async function until(condition) {
+  for (let i = 0; i < 100; i++) {
+    if (condition()) return;
+    await sleep(50);
+  }
+  assert.fail('the condition never came true');
+}
+
 
 test('a flood of streamed lists from one client stays within the pool; another desk is answered meanwhile', ONLY_ON_POSTGRES, async (t) => {
   const pg = await sharedPostgres();
@@ -85,7 +62,7 @@ test('a flood of streamed lists from one client stays within the pool; another d
   const service = await startService({ db: url, args: ['--db-connections', String(POOL)] });
   try {
     const api = client(service);
-    fill(pg, db, RMAS);
+    await fillReceived(service, RMAS);
     // The other desk's figures before the flood, for comparison in the log.
     const quiet = [];
     for (let i = 0; i < 5; i++) {
@@ -118,13 +95,17 @@ test('a flood of streamed lists from one client stays within the pool; another d
       await sleep(150);
     }
     assert.ok(most <= POOL, `the service held ${most} connections with a pool of ${POOL}`);
-    // The streams really were waiting on the database's side too, not answered already.
-    assert.ok(most >= POOL / 2, `only ${most} connections held while streams waited`);
-    // While the writers still wait on their client, every other stream has been told to come
-    // back: none is left waiting for a writer past its short wait.
+    // Every stream has either begun or been told to come back.
     const heads = await Promise.all(streams.map((s) => s.head));
-    assert.ok(heads.filter((h) => h === 200).length <= POOL / 2, `heads ${heads}`);
     assert.ok(heads.every((h) => h === 200 || h === 503), `heads ${heads}`);
+    assert.ok(heads.filter((h) => h === 200).length >= POOL / 2, `heads ${heads}`);
+    // Their lists read, the streams wait on their client alone: no connection stays busy for them.
+    let busy;
+    for (let i = 0; i < 100 && busy !== 0; i++) {
+      if (i > 0) await sleep(100);
+      busy = busyConnections(pg, db);
+    }
+    assert.equal(busy, 0, 'connections stay busy for unread streams');
 
     for (const s of streams) s.release();
     const answers = await Promise.all(streams.map((s) => s.answered));
@@ -159,12 +140,16 @@ test('a request that finds every connection in use is answered 503 after a short
   const service = await startService({ db: url, args: ['--db-connections', '1'] });
   try {
     const api = client(service);
-    fill(pg, db, RMAS);
-    // The one streamed list may hold the only connection; its client does not read.
-    const stream = heldRequest(service, '/rmas');
+    // Another client locks the refunds for a while: the export's read waits on the lock (up to
+    // the statement time-out) while it holds the only connection. The RMA figures need no refund.
+    const locker = lockFor(pg, db, 'refunds', 4);
+    await until(() => Number(pg.psql(db, `SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation
+                                            WHERE c.relname = 'refunds' AND l.mode = 'AccessExclusiveLock' AND l.granted`)) === 1);
+    const EXPORT = '/refunds/export?from=2026-01-01&to=2026-01-31';
+    const stream = heldRequest(service, EXPORT);
     let busy;
     for (let i = 0; i < 50 && !busy; i++) {
-      const res = await api.get('/returns/stats');
+      const res = await api.get('/rmas/stats');
       if (res.status === 503) busy = res;
       else await sleep(50);
     }
@@ -172,9 +157,10 @@ test('a request that finds every connection in use is answered 503 after a short
     assert.equal(busy.json.error, CONNECTIONS_BUSY);
     assert.equal(held(pg, db), 1);
     stream.release();
-    const answer = await stream.answered;
-    assert.equal(answer.status, 200);
-    assert.equal(JSON.parse(answer.text).length, RMAS);
+    await stream.answered;
+    await locker;
+    await expectStatus(api.get(EXPORT), 200);
+    await expectStatus(api.get('/rmas/stats'), 200);
     await expectStatus(api.get('/returns/stats'), 200);
   } finally {
     await service.stop();

@@ -15,7 +15,7 @@ TEST(Options, DefaultsAndSettings) {
 
   p = parse_options({"--plain-http", "--listen", "[::1]:9000", "--allow-origin", "http://a", "--allow-origin", "http://b",
                      "--review-above", "499.99", "--sync", "normal", "--rma-days", "14", "--seed-demo", "200",
-                     "--max-connections", "300", "--db-connections", "4"});
+                     "--max-connections", "300", "--db-connections", "4", "--stream-buffer-mib", "8"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.listen_address, "::1");
   EXPECT_EQ(p.options.listen_port, 9000);
@@ -26,6 +26,7 @@ TEST(Options, DefaultsAndSettings) {
   EXPECT_EQ(p.options.seed_demo, 200);
   EXPECT_EQ(p.options.max_connections, 300);
   EXPECT_EQ(p.options.db_connections, 4);
+  EXPECT_EQ(p.options.stream_buffer_mib, 8);
 }
 
 TEST(Options, RefusalsSayWhy) {
@@ -47,6 +48,8 @@ TEST(Options, RefusalsSayWhy) {
       {{"--plain-http", "--max-connections", "0"}, "--max-connections"},
       {{"--plain-http", "--db-connections", "0"}, "--db-connections takes a number from 1 to 1000"},
       {{"--plain-http", "--db-connections", "1001"}, "--db-connections takes a number from 1 to 1000"},
+      {{"--plain-http", "--stream-buffer-mib", "0"}, "--stream-buffer-mib takes a number of MiB from 1 to 65536"},
+      {{"--plain-http", "--stream-buffer-mib", "65537"}, "--stream-buffer-mib takes a number of MiB from 1 to 65536"},
       {{"--import-from", "/tmp/a.db", "--db", "postgresql://h/db"}, "--import-from takes sqlite:PATH"},
       {{"--import-from", "sqlite:/tmp/a.db"}, "--import-from needs --db postgresql"},
       {{"--import-from", "sqlite:/tmp/a.db", "--db", "sqlite:/tmp/b.db"}, "--import-from needs --db postgresql"},

@@ -141,7 +141,8 @@ int run_server(const ServerOptions& options, const Router& router, const CorsPol
                                      {"descriptorLimit", static_cast<std::int64_t>(descriptors)}});
   ServerShared shared{router, cors, connections};
   // A queued streamed answer waits no longer than a request waits for a database connection.
-  StreamWriters writers(std::max(1, options.stream_writers), std::chrono::milliseconds(1000));
+  StreamWriters writers(std::max(1, options.stream_writers), std::chrono::milliseconds(1000),
+                        options.stream_buffer_bytes);
   shared.writers = &writers;
   ops::metrics().watch_connections([&connections] {
     return ops::ConnectionCounts{connections.open(), connections.shed_count(), connections.refused_count()};

@@ -26,6 +26,7 @@ struct ServerOptions {
   int threads = 2;
   int max_connections = 0;  // 0: derived from the descriptor limit
   int stream_writers = 4;   // streamed answers written at once (each holds a database reader)
+  std::size_t stream_buffer_bytes = DEFAULT_STREAM_BUFFER_MIB << 20;  // streamed bodies waiting for their clients
   // A second, plain-HTTP address serving only `metrics_router`'s routes (loopback addresses only).
   const Router* metrics_router = nullptr;
   std::string metrics_address;

@@ -311,9 +311,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     bhttp::async_write(stream_, res_, beast::bind_front_handler(&Session::on_write, this->shared_from_this()));
   }
 
-  // The body is written by a thread of its own straight from the database, and sent in chunks
-  // as it comes; the request stays in flight until the last chunk is out. The header waits for
-  // the first piece: a read that fails before any text was written still gets a 500.
+  // The body is written by a thread of its own from the database into the channel, where it
+  // waits for the client, and sent in chunks at the client's pace; the request stays in flight
+  // until the last chunk is out. The header waits for the first piece, which comes once the
+  // whole body is read: a read that fails still gets its 500 (or a 503 when the bodies waiting
+  // leave no room).
   void send_streamed(Response out, bool keep_alive, const std::string& method, const std::string& target) {
     coding_ = streamed_coding_;
     head_ = {};
@@ -324,8 +326,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     stream_keep_alive_ = keep_alive;
     stream_method_ = method;
     stream_target_ = target;
-    channel_ = std::make_shared<BodyChannel>(shared_.abandon);
-    if (!shared_.writers || !shared_.writers->start(channel_, std::move(out.stream), coding_)) {
+    if (shared_.writers) channel_ = std::make_shared<BodyChannel>(shared_.abandon, shared_.writers->budget(), coding_);
+    if (!channel_ || !shared_.writers->start(channel_, std::move(out.stream), coding_)) {
       channel_.reset();
       coding_ = ContentCoding::Identity;
       return send(Response{503, error_body(TOO_BUSY), {}, {}, {}, {}}, keep_alive, method, target);

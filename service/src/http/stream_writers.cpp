@@ -12,8 +12,10 @@ constexpr std::size_t QUEUED_PER_WRITER = 4;
 
 }  // namespace
 
-StreamWriters::StreamWriters(int threads, std::chrono::milliseconds longest_wait)
-    : longest_wait_(longest_wait), queue_limit_(QUEUED_PER_WRITER * static_cast<std::size_t>(threads)) {
+StreamWriters::StreamWriters(int threads, std::chrono::milliseconds longest_wait, std::size_t buffer_bytes)
+    : longest_wait_(longest_wait),
+      queue_limit_(QUEUED_PER_WRITER * static_cast<std::size_t>(threads)),
+      budget_(buffer_bytes) {
   threads_.reserve(static_cast<std::size_t>(threads));
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
   reaper_ = std::thread([this] { reap(); });
@@ -24,7 +26,7 @@ StreamWriters::~StreamWriters() { stop(); }
 bool StreamWriters::start(std::shared_ptr<BodyChannel> channel, BodyWriter writer, ContentCoding coding) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_ || queue_.size() >= queue_limit_) return false;
+    if (stopping_ || queue_.size() >= queue_limit_ || budget_.full()) return false;
     queue_.push_back(Job{std::move(channel), std::move(writer), coding, std::chrono::steady_clock::now()});
   }
   queued_.notify_one();

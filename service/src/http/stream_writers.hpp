@@ -1,8 +1,10 @@
 #pragma once
-// The threads that write streamed answers (the long lists, read from the database as they are
-// sent). A bounded set: however many such requests come at once, only this many hold a
-// database reader, so the rest of the service keeps its connections. The others wait their
-// turn in a short queue and are answered 503 when it does not come soon.
+// The threads that write streamed answers (the long lists), each read from the database at the
+// database's pace into its BodyChannel, where it waits for its client. A bounded set: however
+// many such requests come at once, only this many hold a database reader, so the rest of the
+// service keeps its connections. The others wait their turn in a short queue and are answered
+// 503 when it does not come soon, as is every new one while the bodies already waiting fill the
+// instance's budget.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,13 +16,16 @@
 #include "http/body_channel.hpp"
 #include "http/compression.hpp"
 #include "http/message.hpp"
+#include "http/stream_budget.hpp"
 
 namespace kestrix::http {
 
 class StreamWriters {
  public:
-  // `threads` writers; a request waits at most `longest_wait` for one.
-  StreamWriters(int threads, std::chrono::milliseconds longest_wait);
+  // `threads` writers; a request waits at most `longest_wait` for one. Bodies waiting for their
+  // clients hold at most `buffer_bytes` together.
+  StreamWriters(int threads, std::chrono::milliseconds longest_wait,
+                std::size_t buffer_bytes = DEFAULT_STREAM_BUFFER_MIB << 20);
   StreamWriters(const StreamWriters&) = delete;
   StreamWriters& operator=(const StreamWriters&) = delete;
   ~StreamWriters();
@@ -33,6 +38,8 @@ class StreamWriters {
   void stop();
   // Whether a writer is queued or running.
   bool busy();
+  // What the channels of these writers count their waiting bytes in.
+  StreamBudget& budget() { return budget_; }
 
  private:
   struct Job {
@@ -48,6 +55,7 @@ class StreamWriters {
 
   const std::chrono::milliseconds longest_wait_;
   const std::size_t queue_limit_;
+  StreamBudget budget_;
   std::mutex mutex_;
   std::condition_variable queued_;
   std::deque<Job> queue_;

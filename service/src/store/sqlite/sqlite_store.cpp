@@ -29,6 +29,10 @@ std::unique_ptr<Connection> SqliteStore::open_connection(bool create) const {
   // exceed SQLite's 2 MB default cache, and re-reading them was most of a search's cost.
   c->exec("PRAGMA cache_size = -65536");
   c->exec("PRAGMA mmap_size = 268435456");
+  // A write-ahead log that grew (a reader held an old snapshot while writers went on) is cut
+  // back to this once a checkpoint empties it, instead of keeping its largest size on disk. A
+  // little above what the automatic checkpoint lets it reach, so it is not cut every time.
+  c->exec("PRAGMA journal_size_limit = 8388608");
   return c;
 }
 
