@@ -82,9 +82,10 @@ The Kestrix returns service: HTTPS and JSON under /ravix.
 
   --listen HOST:PORT      address to listen on (default 127.0.0.1:8443; port 0 picks a free one)
   --db URL                sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db), or
-                          postgresql://USER@HOST[:PORT]/DATABASE for several instances on one
-                          database (the password from --db-password-file, PGPASSFILE or
-                          ~/.pgpass, PGPASSWORD, or in the URL)
+                          postgresql://USER@HOST[:PORT]/DATABASE (or libpq's keyword form,
+                          "host=… dbname=…") for several instances on one database (the
+                          password from --db-password-file, PGPASSFILE or ~/.pgpass,
+                          PGPASSWORD, or in the URL)
   --db-password-file FILE the PostgreSQL password: the file's first line (keep it chmod 600;
                           systemd's LoadCredential= hands one over)
   --import-from sqlite:PATH
@@ -258,11 +259,9 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
     return p;
   }
   if (o.help || o.version) return p;
-  if (is_postgres_url(o.db)) {
-    if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;
-  } else if (!o.db_password_file.empty()) {
+  if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;
+  if (!is_postgres_url(o.db) && !o.db_password_file.empty())
     return p.error = "--db-password-file needs --db postgresql://…: a SQLite file has no password", p;
-  }
   if (!o.import_from.empty()) {
     if (!is_postgres_url(o.db)) return p.error = "--import-from needs --db postgresql://… to import into", p;
     return p;  // an import serves nothing, so the listening settings do not matter
