@@ -28,15 +28,20 @@ std::vector<OptionRow> serve_rows() {
        .default_note = "`sqlite:$XDG_DATA_HOME/kestrix/returns.db` (`~/.local/share/…` without `XDG_DATA_HOME`)",
        .place = Place::AlsoFile,
        .help = "sqlite:PATH (default sqlite:$XDG_DATA_HOME/kestrix/returns.db), or\n"
-               "postgresql://USER@HOST[:PORT]/DATABASE for several instances on one\n"
-               "database (the password from --db-password-file, PGPASSFILE or\n"
-               "~/.pgpass, PGPASSWORD, or in the URL)",
+               "postgresql://USER@HOST[:PORT]/DATABASE (or libpq's keyword form,\n"
+               "\"host=… dbname=…\") for several instances on one database (the\n"
+               "password from --db-password-file, PGPASSFILE or ~/.pgpass,\n"
+               "PGPASSWORD, or in the URL)",
        .details =
            "The database. `sqlite:PATH` creates the file (mode 0600, whatever the umask; its `-wal` and `-shm` files "
-           "follow, and an existing file readable by others is closed to them at start) and its folders. "
-           "`postgresql://USER[:PASSWORD]@HOST[:PORT]/DB[?PARAMS]` (or `postgres://`): a PostgreSQL database that "
+           "follow, and an existing file readable by others is closed to them at start) and its missing folders "
+           "(mode 0700, whatever the umask). `postgresql://USER[:PASSWORD]@HOST[:PORT]/DB[?PARAMS]` (or "
+           "`postgres://`), or libpq's keyword form (`host=… port=… dbname=… user=…`): a PostgreSQL database that "
            "several instances share (see \"Several desks\"), read by libpq's own parser (a URL it cannot read is "
-           "refused at start without being repeated); the password is best given through `--db-password-file`, "
+           "refused at start without being repeated; so is a URL with an `@` or `/` in its user, password or "
+           "database name that is not written `%40`, `%2F`, which libpq would read as part of the host and quote in "
+           "its errors); these three are the only forms: anything else, a bare path included, stops the start (exit "
+           "2) with one line naming them, without repeating the value; the password is best given through `--db-password-file`, "
            "`PGPASSFILE` or `~/.pgpass` rather than the URL, and is never printed. A `--config` file whose URL holds "
            "a password and that its group or others can read is warned about at start.",
        .set = [](C& c, const V& v) { c.serve.db = v.text; }},
@@ -352,8 +357,13 @@ std::vector<OptionRow> export_rows() {
        .value = "FILE",
        .needs = "a file name",
        .help = "write to FILE (through FILE.partial, renamed when complete) instead of\n"
-               "standard output; an existing FILE is replaced",
+               "standard output; an existing FILE is kept (refused) unless --force",
        .set = [](C& c, const V& v) { c.exports.to_file = v.text; }},
+      {.command = Command::Export,
+       .name = "force",
+       .kind = ValueKind::Flag,
+       .help = "replace FILE when it exists",
+       .set = [](C& c, const V&) { c.exports.force = true; }},
       {.command = Command::Export,
        .name = "help",
        .kind = ValueKind::Flag,
@@ -383,7 +393,7 @@ const std::vector<CommandInfo>& commands() {
        "A PostgreSQL database is copied with the server's own tools, pg_dump --format=custom and\n"
        "pg_restore: see the README, \"Backup and restore\"."},
       {Command::Export, "export",
-       "kestrix-service export refunds [--db URL] --from YYYY-MM-DD --to YYYY-MM-DD [--to-file FILE]",
+       "kestrix-service export refunds [--db URL] --from YYYY-MM-DD --to YYYY-MM-DD [--to-file FILE [--force]]",
        "Writes the refunds processed from the first to the last day (both included, UTC days) as CSV\n"
        "for accounting, in processing order: the same text as GET /ravix/refunds/export.",
        "Exit status: 0 written, 1 the database or the file failed, 2 a command line it cannot use."},

@@ -27,6 +27,7 @@ struct ExportOptions {
   std::string db;
   std::optional<std::string> from, to;
   std::string to_file;
+  bool force = false;
   bool help = false;
 };
 

@@ -108,11 +108,9 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
   if (o.help || o.version) return p;
   if (o.return_address.size() > RETURN_ADDRESS_LINES)
     return p.error = "--return-address takes at most 6 lines of at most 60 characters, without control characters", p;
-  if (is_postgres_url(o.db)) {
-    if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;
-  } else if (!o.db_password_file.empty()) {
+  if (auto error = check_database_url(o.db); !error.empty()) return p.error = error, p;
+  if (!is_postgres_url(o.db) && !o.db_password_file.empty())
     return p.error = "--db-password-file needs --db postgresql://…: a SQLite file has no password", p;
-  }
   if (!o.import_from.empty()) {
     if (!is_postgres_url(o.db)) return p.error = "--import-from needs --db postgresql://… to import into", p;
     return p;  // an import serves nothing, so the listening settings do not matter

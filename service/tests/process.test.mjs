@@ -31,7 +31,7 @@ test('a command line that cannot work is refused with the reason', async (t) => 
     [['--plain-http', '--sync', 'sometimes'], /--sync takes full or normal/],
     [['--plain-http', '--review-above', '12.345'], /--review-above takes an amount/],
     [['--plain-http', '--listen', '127.0.0.1:0', '--db', 'postgresql://user:secret@127.0.0.1:1/returns'], /cannot reach the database postgresql:\/\/user@127\.0\.0\.1:1\/returns/],
-    [['--plain-http', '--db', 'mysql://user:secret@db/returns'], /unknown database URL/],
+    [['--plain-http', '--db', 'mysql://user:secret@db/returns'], /--db takes sqlite:PATH, a postgresql:\/\/USER@HOST/],
     [['--import-from', 'sqlite:/tmp/x.db', '--db', 'sqlite:/tmp/y.db'], /--import-from needs --db postgresql/],
     [['--frobnicate'], /unknown option --frobnicate/],
   ];

@@ -57,4 +57,36 @@ TEST(PgUrl, AnUnreadableUrlIsRefusedWithoutBeingRepeated) {
   EXPECT_FALSE(url_holds_password("postgresql://k@h/db"));
 }
 
+TEST(PgUrl, OnlyTheThreeFormsAreTaken) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sqlite:/srv/returns.db", ""},
+      {"postgresql://k:s3cret@h:5432/db?sslmode=require", ""},
+      {"postgres://k@h/db", ""},
+      {"host=h port=5432 dbname=db user=k password='s3 cret'", ""},
+      {"postgresql://k:p%40ss%2Fword@h/db", ""},
+      {"/srv/returns.db", "--db takes sqlite:PATH"},
+      {"returns.db", "--db takes sqlite:PATH"},
+      {"sqlite:", "--db takes sqlite:PATH"},
+      {"mysql://k:s3cret@h/db", "--db takes sqlite:PATH"},
+      {"s3cret=x", "--db takes sqlite:PATH"},
+      {"postgresql://k:s3c@ret@h/db", "not percent-encoded"},
+      {"postgresql://k:s3c/ret@h/db", "not percent-encoded"},
+      {"postgresql://k@h/d@b", "not percent-encoded"},
+  };
+  for (const auto& [address, refusal] : cases) {
+    const auto error = check_database_url(address);
+    if (*refusal == '\0') {
+      EXPECT_EQ(error, "") << address;
+    } else {
+      EXPECT_NE(error.find(refusal), std::string::npos) << address << ": " << error;
+      EXPECT_EQ(error.find("s3c"), std::string::npos) << error;
+      EXPECT_EQ(error.find("srv"), std::string::npos) << error;
+    }
+  }
+  EXPECT_TRUE(is_postgres_url("host=h dbname=db"));
+  EXPECT_FALSE(is_postgres_url("/srv/returns.db"));
+  EXPECT_TRUE(url_holds_password("host=h dbname=db password=x"));
+  EXPECT_EQ(describe_url("host=h port=5433 dbname=db user=k password=x"), "postgresql://k@h:5433/db");
+}
+
 }  // namespace kestrix::postgres

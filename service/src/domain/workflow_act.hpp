@@ -10,16 +10,24 @@ inline bool overdue_left(StoreSession& s, Millis now) {
   return next && *next <= now;
 }
 
+// Whether more expiry work is left after a batch that expired `expired` RMAs. A full batch may
+// leave more, and so may another instance's batch not yet committed (its rows were skipped
+// here). A batch that expired nothing ends the work whatever the check says: the check and the
+// batch then disagree about some row, and asking again would never end.
+inline bool backlog_after(int expired, StoreSession& s, Millis now) {
+  if (expired == 0) return false;
+  return expired == Workflow::expiry_batch || overdue_left(s, now);
+}
+
 template <class T, class Fn>
 Result<T> Workflow::act(const ActionContext& ctx, Fn&& fn) {
   std::optional<T> out;
   for (;;) {
     bool backlog = false;
     Status failed = store_.write([&](StoreSession& s) -> Status {
-      // A full batch may leave more overdue, and so may another instance's batch not yet
-      // committed (its rows were skipped here): the action waits until all are expired, so it
-      // never meets an RMA that should have expired as ACTIVE.
-      backlog = s.expire_overdue_rmas(ctx.now, expiry_batch) == expiry_batch || overdue_left(s, ctx.now);
+      // The action waits until every overdue RMA is expired, so it never meets one that should
+      // have expired as ACTIVE.
+      backlog = backlog_after(s.expire_overdue_rmas(ctx.now, expiry_batch), s, ctx.now);
       if (backlog) return std::nullopt;
       return fn(s, out);
     });

@@ -118,7 +118,7 @@ void Workflow::expire_backlog(Millis now) {
   bool more = true;
   while (more) {
     Status failed = store_.write([&](StoreSession& s) -> Status {
-      more = s.expire_overdue_rmas(now, expiry_batch) == expiry_batch || overdue_left(s, now);
+      more = backlog_after(s.expire_overdue_rmas(now, expiry_batch), s, now);
       return std::nullopt;
     });
     if (failed) return;

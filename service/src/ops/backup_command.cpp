@@ -1,7 +1,6 @@
 #include "ops/backup_command.hpp"
 
 #include <cstdio>
-#include <string_view>
 
 #include "option_table.hpp"
 #include "store/sqlite/sqlite_backup.hpp"
@@ -46,13 +45,12 @@ int run_backup_command(const std::vector<std::string>& args) {
         stderr);
     return 2;
   }
-  constexpr std::string_view scheme = "sqlite:";
-  std::string source = o.db.empty() ? default_database_path() : o.db;
-  if (source.rfind(scheme, 0) == 0) source = source.substr(scheme.size());
-  if (source.empty() || source.find("://") != std::string::npos) {
-    std::fputs("kestrix-service backup: --db takes sqlite:PATH\n", stderr);
+  const auto path = sqlite_path_of(o.db);
+  if (!o.db.empty() && !path) {
+    std::fprintf(stderr, "kestrix-service backup: %s\n", std::string(database_forms()).c_str());
     return 2;
   }
+  const std::string source = path ? *path : default_database_path();
   try {
     int last_shown = -1;
     const auto summary = sqlite::backup_database(source, o.to, o.force, [&](int done, int total) {

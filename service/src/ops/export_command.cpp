@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <functional>
 
 #include "api/refunds_csv.hpp"
+#include "files/new_file.hpp"
 #include "option_table.hpp"
 
 namespace kestrix::ops {
@@ -31,22 +32,21 @@ std::string parse(const std::vector<std::string>& args, ExportOptions& o) {
   return {};
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Writes the export into `out`; false with `error` set when a write failed.
-bool export_into(Store& store, api::DayRange range, std::FILE* out, std::string& error) {
-  bool written = true;
+// Writes the export through `write`; empty when written, otherwise why not.
+std::string export_into(Store& store, api::DayRange range, const std::function<std::string(std::string_view)>& write) {
+  std::string error;
   store.read([&](StoreSession& s) {
     api::write_refunds_csv(s, range, [&](std::string_view block) {
-      written = std::fwrite(block.data(), 1, block.size(), out) == block.size();
-      return written;
+      error = write(block);
+      return error.empty();
     });
   });
-  if (written && std::fflush(out) != 0) written = false;
-  if (!written) error = std::strerror(errno);
-  return written;
+  return error;
+}
+
+std::string write_to_stdout(std::string_view block) {
+  if (std::fwrite(block.data(), 1, block.size(), stdout) == block.size()) return {};
+  return std::string("cannot write the export: ") + std::strerror(errno);
 }
 
 int fail(const std::string& message, int status) {
@@ -69,36 +69,23 @@ int run_export_command(const std::vector<std::string>& args) {
   if (!range) return fail(range.error().message, 2);
 
   // An export reads; it must never leave a new, empty database where a path was mistyped.
-  std::string db = o.db.empty() ? "sqlite:" + default_database_path() : o.db;
-  if (!is_postgres_url(db)) {
-    const std::string path = db.rfind("sqlite:", 0) == 0 ? db.substr(7) : db;
-    std::error_code ec;
-    if (path.find("://") == std::string::npos && !std::filesystem::is_regular_file(path, ec))
-      return fail("no database file at " + path, 1);
-  }
+  const std::string db = o.db.empty() ? "sqlite:" + default_database_path() : o.db;
+  if (auto error = check_database_url(db); !error.empty()) return fail(error, 2);
+  const auto path = sqlite_path_of(db);
+  std::error_code ec;
+  if (path && !std::filesystem::is_regular_file(*path, ec)) return fail("no database file at " + *path, 1);
   try {
     auto store = open_store(db, SyncMode::Full, 1);
-    std::string error;
     if (o.to_file.empty()) {
-      if (!export_into(*store, range.value(), stdout, error)) return fail("cannot write the export: " + error, 1);
-      return 0;
+      auto error = export_into(*store, range.value(), write_to_stdout);
+      if (error.empty() && std::fflush(stdout) != 0) error = std::string("cannot write the export: ") + std::strerror(errno);
+      return error.empty() ? 0 : fail(error, 1);
     }
-    const std::string partial = o.to_file + ".partial";
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(partial.c_str(), "wb"));
-    if (!file) return fail("cannot write " + partial + ": " + std::strerror(errno), 1);
-    const bool written = export_into(*store, range.value(), file.get(), error);
-    if (std::fclose(file.release()) != 0 && written) error = std::strerror(errno);
-    if (!written || !error.empty()) {
-      std::remove(partial.c_str());
-      return fail("cannot write " + partial + ": " + error, 1);
-    }
-    std::error_code ec;
-    std::filesystem::rename(partial, o.to_file, ec);
-    if (ec) {
-      std::remove(partial.c_str());
-      return fail("cannot rename " + partial + " to " + o.to_file + ": " + ec.message(), 1);
-    }
-    return 0;
+    files::NewFile file(o.to_file, o.force, path ? files::database_files(*path) : std::vector<std::string>{});
+    auto error = file.create();
+    if (error.empty()) error = export_into(*store, range.value(), [&](std::string_view block) { return file.write(block); });
+    if (error.empty()) error = file.commit();
+    return error.empty() ? 0 : fail(error, 1);
   } catch (const StoreError& e) {
     return fail(e.what(), 1);
   }

@@ -154,13 +154,23 @@ enum class SyncMode { Full, Normal };
 // Connections an instance holds to a shared database server at most, unless told otherwise.
 inline constexpr int DEFAULT_DB_CONNECTIONS = 10;
 
-// "sqlite:PATH" (or a bare path), or a "postgresql://" / "postgres://" URL. Throws StoreError with a message for the operator.
-// `db_connections` bounds the connections to a database server (PostgreSQL).
+// A database is named in one of three ways: "sqlite:PATH", a "postgresql://" (or "postgres://")
+// URL, or libpq's keyword form ("host=… dbname=…"). Nothing else is taken, a bare path
+// included: a keyword form mistaken for a path once made a new, empty database whose file
+// name held the password.
+// Opens it; throws StoreError with a message for the operator. `db_connections` bounds the
+// connections to a database server (PostgreSQL).
 std::unique_ptr<Store> open_store(const std::string& url, SyncMode sync, int db_connections = DEFAULT_DB_CONNECTIONS);
+// A PostgreSQL URL or keyword form.
 bool is_postgres_url(std::string_view url);
+// The PATH of "sqlite:PATH"; none for any other form, or an empty PATH.
+std::optional<std::string> sqlite_path_of(std::string_view address);
+// The one line said of a value that is none of the forms above (it never repeats the value).
+std::string_view database_forms();
 // True for a PostgreSQL URL that carries a password.
 bool url_holds_password(const std::string& url);
-// Empty when libpq can read the PostgreSQL URL `url`; otherwise why not, without repeating it.
+// Empty when `url` is one of the forms above (or empty: the default database) and libpq can read
+// a PostgreSQL one; otherwise why not, without repeating it.
 std::string check_database_url(const std::string& url);
 // The PostgreSQL password from --db-password-file, for every connection this process opens (a
 // password in the URL still wins). Set once at start, before a store is opened.

@@ -84,9 +84,11 @@ std::string scrub(std::string text, const std::vector<std::string>& secrets) {
 std::string describe_url(const std::string& url) {
   const auto p = parse_url(url);
   const auto scheme_end = url.find("://");
-  if (!p.ok || scheme_end == std::string::npos) return "the database";
+  if (!p.ok) return "the database";
+  // The keyword form is shown as the URL it amounts to.
+  const std::string scheme = scheme_end == std::string::npos ? "postgresql" : url.substr(0, scheme_end);
   const bool v6 = p.host.find(':') != std::string::npos;
-  std::string out = url.substr(0, scheme_end) + "://" + (p.user.empty() ? "" : p.user + "@");
+  std::string out = scheme + "://" + (p.user.empty() ? "" : p.user + "@");
   out += v6 ? "[" + p.host + "]" : p.host;
   if (!p.port.empty()) out += ":" + p.port;
   if (!p.dbname.empty()) out += "/" + p.dbname;

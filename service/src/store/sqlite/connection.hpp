@@ -84,8 +84,17 @@ class Statement {
     if (auto v = optional_text_view(col)) return std::string(*v);
     return std::nullopt;
   }
+  // SQLite keeps whatever a row was given, whatever the column's type: a text or a fraction
+  // that someone wrote into a number column is refused here rather than read as some number.
   std::optional<std::int64_t> optional_integer(int col) const {
-    return is_null(col) ? std::nullopt : std::optional<std::int64_t>(integer(col));
+    switch (sqlite3_column_type(stmt_, col)) {
+      case SQLITE_NULL:
+        return std::nullopt;
+      case SQLITE_INTEGER:
+        return integer(col);
+      default:
+        throw StoreError("unexpected value in a number column (a row this service did not write)");
+    }
   }
 
  private:

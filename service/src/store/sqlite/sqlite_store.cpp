@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "files/new_file.hpp"
 #include "store/sqlite/private_file.hpp"
 #include "store/sqlite/schema.hpp"
 #include "store/sqlite/sqlite_session.hpp"
@@ -9,10 +10,8 @@
 namespace kestrix::sqlite {
 
 SqliteStore::SqliteStore(std::string path, SyncMode sync) : path_(std::move(path)), sync_(sync) {
-  const auto parent = std::filesystem::path(path_).parent_path();
-  std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (ec) throw StoreError("cannot create the folder " + parent.string() + ": " + ec.message());
+  if (auto error = files::make_private_folders(std::filesystem::path(path_).parent_path()); !error.empty())
+    throw StoreError(error);
   make_database_file_private(path_);
   writer_ = open_connection(true);
   writer_->exec("PRAGMA journal_mode = WAL");
