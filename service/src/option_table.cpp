@@ -146,6 +146,7 @@ std::vector<OptionRow> serve_rows() {
        .takes = "at most 6 lines of at most 60 characters, without control characters",
        .place = Place::AlsoFile,
        .repeatable = true,
+       .given_whole = true,
        .help = "a line of the warehouse's address printed on RMA labels (repeat it for\n"
                "each line, at most 6 of 60 characters; a value may also hold\n"
                "several lines); without it labels leave the address out",

@@ -73,6 +73,9 @@ struct OptionRow {
   std::string_view default_note{};     // the default in words, where no value says it
   Place place = Place::CommandLine;
   bool repeatable = false;
+  // With `repeatable`: values on the command line replace the configuration file's instead of
+  // adding to them, for a setting that is meant whole (a label's address).
+  bool given_whole = false;
   // --help's text, its lines broken as shown; {default} stands for default_value. Empty: not shown.
   std::string_view help{};
   // The README's and the man page's fuller account (Markdown); --help's text when empty.

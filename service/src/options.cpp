@@ -82,11 +82,14 @@ ParsedOptions parse_options(const std::vector<std::string>& command_line) {
     args = std::move(file.args);
     where = std::move(file.where);
   }
-  // An address is given whole: one on the command line replaces the file's rather than adding
-  // lines to it.
-  if (std::find(command_line.begin(), command_line.end(), "--return-address") != command_line.end()) {
+  // A setting meant whole, given on the command line, replaces the file's values rather than
+  // adding to them.
+  for (const OptionRow& row : option_table()) {
+    if (row.command != Command::Serve || !row.given_whole) continue;
+    const std::string option = "--" + std::string(row.name);
+    if (std::find(command_line.begin(), command_line.end(), option) == command_line.end()) continue;
     for (std::size_t k = 0; k + 1 < args.size();) {
-      if (args[k] != "--return-address") {
+      if (args[k] != option) {
         ++k;
         continue;
       }
